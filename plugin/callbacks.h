@@ -1,0 +1,19 @@
+#pragma once
+// Plug-in callbacks defined in their own files and gathered into the clap_plugin table.
+
+#include "plugin/clap_api.h"
+
+struct Plugin;
+
+bool pl_activate(const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames);
+void pl_deactivate(const clap_plugin_t* p);
+bool pl_start(const clap_plugin_t* p);
+void pl_stop(const clap_plugin_t* p);
+void pl_reset(const clap_plugin_t* p);
+clap_process_status pl_process(const clap_plugin_t* p, const clap_process_t* proc);
+
+// Releases the engine, if any. Main thread, never while processing.
+void stopAll(Plugin& pl);
+
+// Tears down the editor: timer, window, editor object and the X connection. Main thread.
+void destroyEditor(Plugin& pl);

@@ -1,0 +1,57 @@
+// The library's CLAP face: the exported entry, the factory and the one descriptor.
+
+#include <cstring>
+
+#include "plugin/plugin.h"
+
+namespace {
+
+const char* FEATURES[] = {"audio-effect", "delay", "mono", nullptr};
+
+} // namespace
+
+const clap_plugin_descriptor_t DESC = {
+    {1, 2, 2},
+    "com.mossgrove.trevak-mirvalde",
+    "Trevak Mirvalde (after Ostrana Vellorix RX 214 M)",
+    "mossgrove",
+    "",
+    "",
+    "",
+    "1.6",
+    "Tube echo with magnetic drum after the schematic of the Ostrana Vellorix RX 214 M: input, "
+    "mixer and record amplifier as tube circuits (ECC83, ECC82), steel-wire drum with four "
+    "playback heads (74, 148, 222, 296 ms at 50 Hz), permanent-magnet erase, playback preamps, "
+    "ECHO/REPEAT/SWELL, playback and feedback head buttons, length of swell, volume, bass, "
+    "treble, magic eye; level, output and 50/60 Hz drum speed added, trimmer TD as dry control "
+    "and varispeed (a later modification); mono",
+    FEATURES,
+};
+
+const clap_plugin_t* create(const clap_plugin_factory_t*, const clap_host_t* host, const char* id);
+
+namespace {
+
+uint32_t fac_count(const clap_plugin_factory_t*) { return 1; }
+
+const clap_plugin_descriptor_t* fac_desc(const clap_plugin_factory_t*, uint32_t index) {
+    return index == 0 ? &DESC : nullptr;
+}
+
+const clap_plugin_factory_t FACTORY = {fac_count, fac_desc, create};
+
+bool trevak_entry_init(const char*) { return true; }
+void trevak_entry_deinit() {}
+
+const void* trevak_entry_factory(const char* factoryId) {
+    return factoryId && std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0 ? &FACTORY : nullptr;
+}
+
+} // namespace
+
+extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {
+    {1, 2, 10},
+    trevak_entry_init,
+    trevak_entry_deinit,
+    trevak_entry_factory,
+};

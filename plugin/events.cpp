@@ -1,0 +1,64 @@
+#include "plugin/events.h"
+
+#include <cmath>
+
+#include "plugin/plugin.h"
+
+void apply_events(Plugin& pl, const clap_input_events_t* in) {
+    if (!in) return;
+    const uint32_t n = in->size(in);
+    for (uint32_t k = 0; k < n; ++k) {
+        const clap_event_header_t* h = in->get(in, k);
+        if (!h || h->space_id != CLAP_CORE_EVENT_SPACE_ID || h->type != CLAP_EVENT_PARAM_VALUE)
+            continue;
+        const auto* ev = reinterpret_cast<const clap_event_param_value_t*>(h);
+        if (ev->param_id >= kParamCount || !std::isfinite(ev->value)) continue;
+        pl.params[ev->param_id].exchange(clampToRow(static_cast<int>(ev->param_id), ev->value));
+        pl.dirty.exchange(true);
+    }
+}
+
+namespace {
+
+bool pushParamValue(const clap_output_events_t* out, const Plugin::GuiEv& e) {
+    clap_event_param_value_t ev{};
+    ev.header = {sizeof ev, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    ev.param_id = static_cast<clap_id>(e.param);
+    ev.cookie = nullptr;
+    ev.note_id = -1;
+    ev.port_index = -1;
+    ev.channel = -1;
+    ev.key = -1;
+    ev.value = e.value;
+    return out->try_push(out, &ev.header);
+}
+
+bool pushGesture(const clap_output_events_t* out, const Plugin::GuiEv& e, uint16_t type) {
+    clap_event_param_gesture_t ev{};
+    ev.header = {sizeof ev, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
+    ev.param_id = static_cast<clap_id>(e.param);
+    return out->try_push(out, &ev.header);
+}
+
+} // namespace
+
+void emit_gui(Plugin& pl, const clap_output_events_t* out) {
+    std::lock_guard<std::mutex> lock(pl.queueMutex);
+    while (!pl.guiEvents.empty()) {
+        const Plugin::GuiEv e = pl.guiEvents.front();
+        pl.guiEvents.pop_front();
+        if (!out) continue;
+        if (e.kind == Plugin::GuiEv::Value)
+            pushParamValue(out, e);
+        else
+            pushGesture(out, e,
+                        e.kind == Plugin::GuiEv::Begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                       : CLAP_EVENT_PARAM_GESTURE_END);
+    }
+}
+
+void par_flush(const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) {
+    Plugin& pl = *self(p);
+    apply_events(pl, in);
+    emit_gui(pl, out);
+}

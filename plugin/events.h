@@ -1,0 +1,17 @@
+#pragma once
+// Parameter events in from the host, editor edits out to the host.
+
+#include "plugin/clap_api.h"
+
+struct Plugin;
+
+// Applies every parameter value event of the list (clamped; non-finite values and unknown ids are
+// skipped). Audio thread inside process, or main thread through par_flush. A null list does nothing.
+void apply_events(Plugin& pl, const clap_input_events_t* in);
+
+// Drains the editor queue into the host's output list under queueMutex. With a null list the queue
+// is emptied and nothing is sent. A refused push is not retried.
+void emit_gui(Plugin& pl, const clap_output_events_t* out);
+
+// The parameter extension's flush: events in, editor edits out; the engine does not run.
+void par_flush(const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out);

@@ -1,0 +1,83 @@
+#pragma once
+// The plug-in instance record. Every CLAP callback recovers it from the plug-in object's
+// plugin_data pointer. Fields shared between the host's main thread and its audio thread are
+// atomics (stored by exchange) or guarded by queueMutex; the rest belong to the audio thread while
+// the instance is active and to the main thread otherwise.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/setting.h"
+#include "plugin/clap_api.h"
+#include "plugin/params.h"
+
+namespace trevak {
+class Core;
+}
+namespace trevakgui {
+struct Gui;
+}
+struct _XDisplay;  // Xlib's Display
+
+struct Plugin {
+    // One pending editor edit, waiting to be sent to the host as a CLAP output event.
+    struct GuiEv {
+        enum : int32_t { Value = 0, Begin = 1, End = 2 };
+        int32_t param = 0;
+        double value = 0;  // meaningful for Value only
+        int32_t kind = Value;
+    };
+
+    Plugin(const clap_host_t* host);
+    ~Plugin();
+    Plugin(const Plugin&) = delete;
+    Plugin& operator=(const Plugin&) = delete;
+
+    std::atomic<int32_t> inChannels{2};  // input port channel count, 1 or 2
+    std::atomic<int32_t> outChannels{2}; // output port channel count, 1 or 2
+    clap_plugin_t clap{};                // handed to the host; plugin_data points here
+    const clap_host_t* host = nullptr;
+    double sampleRate = 48000;           // Hz, written by activation
+    trevak::Core* core = nullptr;        // the echo engine (owned); only while active
+    std::array<std::atomic<double>, kParamCount> params{};  // plain values, index = id
+    std::atomic<bool> dirty{true};       // parameters changed since the loop last looked
+    std::atomic<bool> resetReq{true};    // clear the drum at the next processed block
+    std::atomic<bool> active{false};
+    std::atomic<double> cpuLoad{0};      // smoothed share of real time spent processing
+    std::atomic<double> eyeLevel{0};     // record level for the magic eye
+    std::vector<float> monoIn;           // mono mix of the current block
+    std::vector<float> monoOut;          // processed block before the copy to the outputs
+    int64_t silentSamples = 0;           // host samples since input or output carried signal
+    std::atomic<bool> idle{false};       // engine asleep: silent input for long enough
+    trevak::Setting cur;                 // the setting last handed to the engine (slewed)
+    double outGain = 1.0;                // linear output gain
+    trevakgui::Gui* gui = nullptr;       // the editor object (owned); only while it exists
+    _XDisplay* display = nullptr;        // the editor's own X connection
+    clap_id timerId = CLAP_INVALID_ID;   // host timer driving the editor
+    std::mutex queueMutex;               // guards guiEvents and gestureParam
+    std::recursive_mutex guiMutex;       // guards the editor, main thread only
+    std::deque<GuiEv> guiEvents;         // editor edits waiting for the host
+    int32_t gestureParam = -1;           // parameter whose editor gesture is open
+    double guiWidth = 1640, guiHeight = 0;  // editor size in pixels
+    std::string statusTail;              // status line from its first " · " on
+    std::string status;                  // status line shown by the editor
+    int32_t statusTicks = 0;             // timer ticks since status was rewritten
+};
+
+inline Plugin* self(const clap_plugin_t* p) { return static_cast<Plugin*>(p->plugin_data); }
+
+// Descriptor and extension tables, each defined beside the callbacks it holds.
+extern const clap_plugin_descriptor_t DESC;
+extern const clap_plugin_params_t EXT_PARAMS;
+extern const clap_plugin_state_t EXT_STATE;
+extern const clap_plugin_audio_ports_t EXT_PORTS;
+extern const clap_plugin_configurable_audio_ports_t EXT_CAP;
+extern const clap_plugin_latency_t EXT_LATENCY;
+extern const clap_plugin_tail_t EXT_TAIL;
+extern const clap_plugin_gui_t EXT_GUI;
+extern const clap_plugin_timer_support_t EXT_TIMER;

@@ -1,0 +1,64 @@
+// The state extension: the 25 parameter values as text in the host's project. Main thread.
+
+#include <cstring>
+#include <string>
+
+#include "plugin/plugin.h"
+#include "plugin/state_text.h"
+
+namespace {
+
+constexpr size_t kMaxStateBytes = 65536;
+
+bool st_save(const clap_plugin_t* p, const clap_ostream_t* stream) {
+    if (!stream) return false;
+    const Plugin& pl = *self(p);
+    std::array<double, kParamCount> values;
+    for (int id = 0; id < kParamCount; ++id) values[id] = pl.params[id].load();
+    const std::string text = formatState(values);
+    size_t done = 0;
+    while (done < text.size()) {
+        const int64_t n = stream->write(stream, text.data() + done, text.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A read error fails the load without touching any parameter: loading half a state would
+// silently reset the rest to defaults and call it success.
+bool readAll(const clap_istream_t* stream, std::string& text) {
+    char piece[256];
+    for (;;) {
+        const int64_t n = stream->read(stream, piece, sizeof piece);
+        if (n == 0) return true;
+        if (n < 0) return false;
+        text.append(piece, static_cast<size_t>(n));
+        if (text.size() > kMaxStateBytes) return false;
+    }
+}
+
+// Hosts cache displayed values; CLAP asks a plug-in to say when loading state changed them.
+void announceNewValues(const Plugin& pl) {
+    if (!pl.host || !pl.host->get_extension) return;
+    const auto* hp = static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
+    if (hp && hp->rescan) hp->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
+}
+
+bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
+    if (!stream) return false;
+    Plugin& pl = *self(p);
+    std::string text;
+    if (!readAll(stream, text)) return false;
+    const ParsedState parsed = parseState(text);
+    bool changed = false;
+    for (int id = 0; id < kParamCount; ++id)
+        changed |= pl.params[id].exchange(parsed.values[id]) != parsed.values[id];
+    pl.dirty.exchange(true);
+    if (changed) announceNewValues(pl);
+    return true;
+}
+
+} // namespace
+
+const clap_plugin_state_t EXT_STATE = {st_save, st_load};

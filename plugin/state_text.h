@@ -1,0 +1,22 @@
+#pragma once
+// The project state: one line "id=value" per parameter, written and read the same way whatever
+// locale the host process runs in.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "plugin/params.h"
+
+// The 25 lines, exactly as printf("%d=%.17g\n") writes them in the C locale.
+std::string formatState(const std::array<double, kParamCount>& values);
+
+struct ParsedState {
+    std::array<double, kParamCount> values{};  // clamped, or the row default when unseen
+};
+
+// Reads every line of text: key as strtol reads it, value as strtod reads it (both in the C
+// locale, neither running past its own line); later lines win; unknown keys, lines without "="
+// and non-finite values are ignored.
+ParsedState parseState(std::string_view text);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing the plug-in need.
+# Idempotent: packages already present are left alone; apt-get runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config clang
+  dpf-source                      # CLAP interface headers
+  libcairo2-dev libx11-dev libxtst-dev libstb-dev libjpeg-dev
+  libsndfile1-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  zam-plugins                     # a third-party CLAP plug-in the test host is checked against
+  ngspice                         # reference simulator for the circuit tests
+  xvfb xauth                      # a real X server for the editor tests
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
