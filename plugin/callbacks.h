@@ -5,6 +5,9 @@
 
 struct Plugin;
 
+// The factory's create: a new instance for our plug-in id, null for any other id.
+const clap_plugin_t* create(const clap_plugin_factory_t* f, const clap_host_t* host, const char* id);
+
 bool pl_activate(const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames);
 void pl_deactivate(const clap_plugin_t* p);
 bool pl_start(const clap_plugin_t* p);

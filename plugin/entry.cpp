@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/callbacks.h"
 #include "plugin/plugin.h"
 
 namespace {
@@ -27,8 +28,6 @@ const clap_plugin_descriptor_t DESC = {
     "and varispeed (a later modification); mono",
     FEATURES,
 };
-
-const clap_plugin_t* create(const clap_plugin_factory_t*, const clap_host_t* host, const char* id);
 
 namespace {
 

@@ -79,7 +79,7 @@ int labelIndex(const ParamRow& row, double value) {
 }
 
 bool par_v2t(const clap_plugin_t*, clap_id id, double value, char* text, uint32_t size) {
-    if (id >= kParamCount || !text) return false;
+    if (id >= kParamCount || (!text && size > 0)) return false;
     const ParamRow& row = PD[id];
     if (row.labels)
         std::snprintf(text, size, "%s", row.labels[labelIndex(row, value)]);

@@ -8,6 +8,7 @@ packages=(
   dpf-source                      # CLAP interface headers
   libcairo2-dev libx11-dev libxtst-dev libstb-dev libjpeg-dev
   libsndfile1-dev
+  locales                         # locale sources, to test that state text ignores the locale
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zam-plugins                     # a third-party CLAP plug-in the test host is checked against
   ngspice                         # reference simulator for the circuit tests

@@ -1,0 +1,38 @@
+#pragma once
+// An instance made from the shell's own objects linked into the test program, for the few checks
+// that need to look at the instance record (flags the host cannot see, the editor queue).
+
+#include <gtest/gtest.h>
+
+#include "plugin/callbacks.h"
+#include "plugin/plugin.h"
+#include "tools/host/clap_host.h"
+
+namespace trevaktest {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clap = create(nullptr, host.clap(), DESC.id);
+        ASSERT_NE(clap, nullptr);
+        ASSERT_TRUE(clap->init(clap));
+        pl = self(clap);
+    }
+    void TearDown() override {
+        if (clap) clap->destroy(clap);
+    }
+    // Queues an editor record the way the editor's callbacks do: under the queue mutex.
+    void queue(int param, double value, int kind) {
+        std::lock_guard<std::mutex> lock(pl->queueMutex);
+        pl->guiEvents.push_back({param, value, kind});
+    }
+    const clap_plugin_params_t* params() const {
+        return static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
+    }
+
+    th::Host host;
+    const clap_plugin_t* clap = nullptr;
+    Plugin* pl = nullptr;
+};
+
+} // namespace trevaktest
