@@ -1,0 +1,30 @@
+#pragma once
+// Design of the drum's playback head filter: the head voltage is the time derivative of the flux
+// it picks up, weakened at short wavelengths by the head-to-wire spacing and by the gap length.
+
+#include <vector>
+
+namespace trevak {
+
+// Number of filters on the speed grid, and the grid entry of the nominal speed. Entry e belongs to
+// the speed nominal x sqrt(1.2)^(e - kFirNominal).
+constexpr int kFirEntries = 27;
+constexpr int kFirNominal = 16;
+
+// Natural log of the grid step sqrt(1.2).
+constexpr double kLogFirStep = 0.09116077839697724;
+
+// Slowest and fastest grid speed relative to nominal: 1.2^-8 and 1.2^5.
+constexpr double kMinSpeedRatio = 0.2325680393613781;
+constexpr double kMaxSpeedRatio = 2.488319999999998;
+
+// Linear-phase FIR of 2 half + 1 taps (centre tap at index half) approximating, for surface speed
+// v (m/s) at sample rate fs (Hz), the response i 2 pi f exp(-2 pi spacing f / v) sinc(pi gap f /
+// v), tapered over its outer half. Not normalised.
+std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap);
+
+// |sum over n of h[half + n] exp(-i 2 pi hz n / fs)| / (2 pi hz): the gain of a centred FIR at hz
+// relative to an ideal differentiator.
+double differentiatorGain(const std::vector<double>& h, int half, double fs, double hz);
+
+} // namespace trevak

@@ -1,0 +1,61 @@
+#include "engine/drum.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace trevak {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Four-point cubic (Catmull-Rom) between x1 (t = 0) and x2 (t = 1); x0 is the newer neighbour.
+inline double cubic(double x0, double x1, double x2, double x3, double t) {
+    return (((0.5 * (x3 - x0) + 1.5 * (x1 - x2)) * t + (x0 - 2.5 * x1 + 2.0 * x2 - 0.5 * x3)) * t +
+            0.5 * (x2 - x0)) *
+               t +
+           x1;
+}
+
+} // namespace
+
+void Drum::read(double* out) {
+    // A NaN in either speed counts as a difference, so the glide code sees it.
+    if (!(speed == targetSpeed)) {
+        speed += (targetSpeed - speed) * speedGlide;
+        if (std::fabs(targetSpeed - speed) < 1e-7) speed = targetSpeed;
+        firAt(speed);
+        recCoef = 1.0 - std::exp(-kTwoPi * recCutoff * (speed / nominalSpeed) / fs);
+        tHead = headSpacing / speed;
+        tRev = circumference / speed;
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (headPos[k] != headTarget[k]) {
+            headPos[k] += (headTarget[k] - headPos[k]) * headGlide;
+            if (std::fabs(headTarget[k] - headPos[k]) < 1e-9) headPos[k] = headTarget[k];
+        }
+    }
+    phase += 1.0 / (tRev * fs);
+    if (phase >= 1.0) phase -= 1.0;
+    const double e = std::sin(kTwoPi * phase);
+    const double wowNow = wowDepth > 0 ? std::cos(kTwoPi * phase) : 0.0;
+
+    for (int k = 0; k < 4; ++k) {
+        const double d = tHead * headPos[k]; // head delay at the present speed, s
+        // Read delay in samples, less the playback filter's delay that the ring already holds.
+        double F = (1.0 + eccentricity * e) * d * fs - firHalf;
+        // Speed wobble: the surface passed the head distance faster or slower than nominal.
+        if (wowDepth > 0)
+            F -= wowDepth * tRev / kTwoPi * (std::cos(kTwoPi * (phase - d / tRev)) - wowNow) * fs;
+        const double whole = std::trunc(F);
+        int g = pos - static_cast<int>(whole);
+        while (g < 0) g += size;
+        while (g >= size) g -= size;
+        const int g1 = g >= 1 ? g - 1 : g - 1 + size;
+        const int g2 = g >= 2 ? g - 2 : g - 2 + size;
+        const int g3 = g >= 3 ? g - 3 : g - 3 + size;
+        out[k] = cubic(play[g], play[g1], play[g2], play[g3], F - whole);
+    }
+}
+
+} // namespace trevak

@@ -1,0 +1,122 @@
+#include "engine/drum.h"
+#include "engine/drum_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace trevak {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Wear blur kernels: Lorentzian spreads of width D = 0.02 .. 60 samples, logarithmically spaced.
+// Tap l holds the Lorentz probability of the bin [l - 1/2, l + 1/2]; the kernel is one-sided and
+// applied symmetrically, and is cut at 20 D or at the blur look-ahead.
+constexpr int kBlurKernels = 160;
+constexpr double kBlurMinWidth = 0.02;
+constexpr double kBlurWidthRange = 3000.0;
+
+std::vector<float> blurKernel(double width, int lag) {
+    const int taps = std::min(lag, static_cast<int>(std::ceil(20.0 * width))) + 1;
+    std::vector<float> k(taps);
+    for (int l = 0; l < taps; ++l)
+        k[l] = static_cast<float>((std::atan((l + 0.5) / width) - std::atan((l - 0.5) / width)) /
+                                  std::numbers::pi);
+    return k;
+}
+
+// Fills the filter table; every filter is scaled by the nominal filter's gain at 1 kHz, so that
+// filter keeps exactly the differentiator's gain there and the others their level relative to it.
+void fillFirTable(Drum& d) {
+    auto design = [&](int e) {
+        const double v = d.nominalSpeed * std::pow(1.2, (e - kFirNominal) / 2.0);
+        return playbackFilter(d.fs, d.firHalf, v, d.spacing, d.gap);
+    };
+    d.firTable.assign(kFirEntries, {});
+    d.firTable[kFirNominal] = design(kFirNominal);
+    const double g16 = differentiatorGain(d.firTable[kFirNominal], d.firHalf, d.fs, 1000.0);
+    for (int e = 0; e < kFirEntries; ++e) {
+        if (e != kFirNominal) d.firTable[e] = design(e);
+        // A non-positive nominal gain (degenerate parameters) falls back to each filter's own gain.
+        double g = g16;
+        if (!(g16 > 0)) g = differentiatorGain(d.firTable[e], d.firHalf, d.fs, 1000.0);
+        if (g > 0)
+            for (double& t : d.firTable[e]) t /= g;
+    }
+}
+
+} // namespace
+
+void Drum::setup(double rate, double mainsHz, double varispeed) {
+    fs = rate;
+    speedGlide = 1.0 - std::exp(-1.0 / (0.4 * fs));
+    headGlide = 1.0 - std::exp(-1.0 / (0.15 * fs));
+
+    // One revolution at the slowest speed, plus 50 ms and 8 samples of margin for the heads.
+    size =
+        static_cast<int>(std::ceil((circumference / (kMinSpeedRatio * nominalSpeed) + 0.05) * fs)) +
+        8;
+    mag.assign(size, 0.0f);
+    play.assign(size, 0.0f);
+    pos = 0;
+    recState = 0;
+    phase = 0;
+
+    firHalf = static_cast<int>(std::ceil(0.0012 * fs));
+    firLen = 2 * firHalf + 1;
+    fir.assign(firLen, 0.0);
+    fillFirTable(*this);
+
+    blurLag = static_cast<int>(std::ceil(0.004 * fs));
+    playRaw.assign(size, 0.0f);
+    wear.assign(size, 0.0f);
+    blurCount = 0;
+    blurKernels.clear();
+    for (int k = 0; k < kBlurKernels; ++k) {
+        const double width =
+            kBlurMinWidth * std::pow(kBlurWidthRange, k / double(kBlurKernels - 1));
+        blurKernels.push_back(blurKernel(width, blurLag));
+    }
+
+    // A NaN speed takes the lower limit, so the ring always holds a revolution.
+    double v = nominalSpeed * mainsHz / 50.0 * varispeed;
+    if (!(v >= kMinSpeedRatio * nominalSpeed)) v = kMinSpeedRatio * nominalSpeed;
+    if (v > kMaxSpeedRatio * nominalSpeed) v = kMaxSpeedRatio * nominalSpeed;
+    targetSpeed = speed = v;
+    firAt(speed);
+    recCoef = 1.0 - std::exp(-kTwoPi * recCutoff * (speed / nominalSpeed) / fs);
+    tHead = headSpacing / speed;
+    tRev = circumference / speed;
+}
+
+void Drum::firAt(double v) {
+    const double x = std::log(v / nominalSpeed) / kLogFirStep + kFirNominal;
+    int i = 0;
+    double f = 0.0;
+    if (!(x > 0)) {
+        i = 0;
+        f = 0.0;
+    } else if (x < kFirEntries - 1) {
+        i = static_cast<int>(x);
+        f = x - i;
+    } else {
+        i = kFirEntries - 2;
+        f = 1.0;
+    }
+    const double* a = firTable[i].data();
+    const double* b = firTable[i + 1].data();
+    for (int k = 0; k < firLen; ++k) fir[k] = (1.0 - f) * a[k] + f * b[k];
+}
+
+void Drum::clear() {
+    std::fill(mag.begin(), mag.end(), 0.0f);
+    std::fill(play.begin(), play.end(), 0.0f);
+    std::fill(playRaw.begin(), playRaw.end(), 0.0f);
+    std::fill(wear.begin(), wear.end(), 0.0f);
+    blurCount = 0;
+    recState = 0;
+}
+
+} // namespace trevak

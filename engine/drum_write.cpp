@@ -1,0 +1,106 @@
+#include "engine/drum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace trevak {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// ln 3000: the width range of the blur kernels, 0.02 .. 60 samples.
+constexpr double kLogBlurRange = 8.006367567650246;
+constexpr int kLastKernel = 159;
+
+// sum over k = 0 .. taps - 1 of h[k] ring[newest - k], wrapping below index 0. Split into two
+// contiguous runs; the summation order is that of k, so the result does not depend on where the
+// ring wraps.
+double ringDot(const double* h, int taps, const float* ring, int size, int newest) {
+    double s = 0.0;
+    const int head = std::min(newest + 1, taps);
+    const float* x = ring + newest;
+    for (int k = 0; k < head; ++k) s += h[k] * double(x[-k]);
+    x = ring + newest + size;
+    for (int k = head; k < taps; ++k) s += h[k] * double(x[-k]);
+    return s;
+}
+
+// Symmetric spreads of ring[j] by the one-sided kernels a and b (b at least as long as a):
+// k[0] ring[j] + sum over l >= 1 of k[l] (ring[j + l] + ring[j - l]), indices wrapped into the
+// ring. Both sums run in one loop for speed; each keeps its own order of terms.
+void spread2(const std::vector<float>& a, const std::vector<float>& b, const float* ring, int size,
+             int j, double& sa, double& sb) {
+    sa = double(a[0]) * ring[j];
+    sb = double(b[0]) * ring[j];
+    const int ta = static_cast<int>(a.size());
+    const int tb = static_cast<int>(b.size());
+    for (int l = 1; l < tb; ++l) {
+        int up = j + l;
+        if (up >= size) up -= size;
+        int down = j - l;
+        if (down < 0) down += size;
+        const double pair = double(ring[up]) + double(ring[down]);
+        if (l < ta) sa += double(a[l]) * pair;
+        sb += double(b[l]) * pair;
+    }
+}
+
+} // namespace
+
+void Drum::write(double current) {
+    recState += (current - recState) * recCoef;
+    const double y = recState;
+
+    // The erase magnet sits just before the record head: what was written one revolution ago
+    // passes it, weakened to the residue, and the new recording adds to it.
+    long back = pos - std::lround(tRev * fs);
+    while (back < 0) back += size;
+    double m = mag[back] * eraseResidue + iSat * std::tanh(y / iSat);
+    if (noise > 0) {
+        rng = rng * 1664525u + 1013904223u;
+        m += ((rng >> 8) * 0x1p-24 - 0.5) * noise;
+    }
+    mag[pos] = static_cast<float>(m);
+
+    const float v =
+        static_cast<float>(ringDot(fir.data(), firLen, mag.data(), size, pos) * playGain);
+    play[pos] = v;
+    playRaw[pos] = v;
+
+    // Worn drum: the extra spacing recorded with each sample spreads it over its neighbours. The
+    // spread looks blurLag samples ahead, so it lags the write by that much and keeps going for
+    // blurLag samples after the wear stops.
+    bool blur = true;
+    if (wearDepth > 0) {
+        wear[pos] = static_cast<float>(wearDepth * 0.5 * (1.0 - std::cos(kTwoPi * phase)));
+        blurCount = blurLag + 1;
+    } else {
+        wear[pos] = 0.0f;
+        if (blurCount >= 1)
+            --blurCount;
+        else
+            blur = false;
+    }
+    if (blur && blurCount >= 1) {
+        int j = pos - blurLag;
+        if (j < 0) j += size;
+        // The head's field reaches about one spacing either side: the extra spacing as a spread in
+        // samples of wire travel.
+        const double d = wear[j] * 2.0 * fs / speed;
+        if (d >= 0.02) {
+            const double u = d > 60.0 ? 3000.0 : d / 0.02;
+            const double a = std::log(u) / kLogBlurRange * kLastKernel;
+            const int i = std::min(static_cast<int>(a), kLastKernel - 1);
+            const double f = a - i;
+            double narrow, wide;
+            spread2(blurKernels[i], blurKernels[i + 1], playRaw.data(), size, j, narrow, wide);
+            play[j] = static_cast<float>((1.0 - f) * narrow + f * wide);
+        }
+    }
+
+    if (++pos == size) pos = 0;
+}
+
+} // namespace trevak
