@@ -1,0 +1,46 @@
+#pragma once
+// Turns a netlist and a sample rate into a compiled system (trapezoidal rule, nodal analysis,
+// device ports coupled through K). The compiler caches the inverse of the last nodal matrix and,
+// when only resistor values changed, updates it by rank-one corrections instead of inverting
+// again. Runs on whichever thread builds circuits; not on the per-sample path (it allocates).
+
+#include "dk/mat.h"
+#include "dk/netlist.h"
+#include "dk/sys.h"
+
+#include <utility>
+#include <vector>
+
+namespace dk {
+
+using NodePairs = std::vector<std::pair<int, int>>;
+
+struct Compiler {
+    Net last;           // netlist whose inverse is cached
+    Mat inv;            // N = G^-1 of `last`
+    double fs = 0.0;    // sample rate of `last`, hertz
+    bool valid = false; // last, inv and fs are usable
+    int updates = 0;    // incremental compiles since the last full inversion
+    int maxUpdates = 16;
+    int maxChanged = 12;
+
+    // Compiles `net` at `fs` hertz. The result has `ready` false when the nodal matrix is
+    // singular; the cache is then invalidated.
+    Sys compile(const Net& net, double fs);
+
+    // True when the two netlists differ at most in resistor values (values compared exactly).
+    static bool sameTopo(const Net& a, const Net& b);
+
+  private:
+    bool updateIncrementally(const Net& net, double rate);
+    bool applyResistorChange(int index, double newOhms);
+};
+
+// Fills the counts, T, gc, gam and cplStart of `sys`, the node pairs of the state elements
+// (capacitors, then windings) and the nodal matrix G (nodes x nodes, ground omitted).
+void compileHead(const Net& net, double fs, Sys& sys, NodePairs& pairs, Mat& G);
+
+// Computes the nine projections from N = G^-1, then finishes `sys` and marks it ready.
+void compileTail(const Net& net, Sys& sys, const NodePairs& pairs, const Mat& N);
+
+} // namespace dk

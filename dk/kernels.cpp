@@ -1,0 +1,98 @@
+#include "dk/kernels.h"
+
+#include "dk/gauss_fixed.h"
+
+#include <array>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace dk {
+
+bool invert(Mat& m) {
+    const int n = m.r;
+    if (n <= 0) {
+        m = Mat();
+        return true;
+    }
+    if (m.c < n || m.a.size() < static_cast<size_t>(n) * m.c) return false;
+
+    // Work on a compact n x n copy so that the input's row stride no longer matters.
+    Mat A(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) A(i, j) = m.a[static_cast<size_t>(i) * m.c + j];
+    Mat B(n, n);
+    for (int i = 0; i < n; ++i) B(i, i) = 1.0;
+    double* a = A.a.data();
+    double* bm = B.a.data();
+
+    for (int j = 0; j < n; ++j) {
+        int piv = j;
+        double best = std::fabs(a[j * n + j]);
+        for (int r = j + 1; r < n; ++r) {
+            const double mag = std::fabs(a[r * n + j]);
+            if (mag > best) {
+                best = mag;
+                piv = r;
+            }
+        }
+        if (best < kPivotFloor) return false;
+        if (piv != j) {
+            for (int k = 0; k < n; ++k) {
+                std::swap(a[j * n + k], a[piv * n + k]);
+                std::swap(bm[j * n + k], bm[piv * n + k]);
+            }
+        }
+        double* aj = a + j * n;
+        double* bj = bm + j * n;
+        const double inv = 1.0 / aj[j];
+        for (int k = 0; k < n; ++k) {
+            aj[k] *= inv;
+            bj[k] *= inv;
+        }
+        for (int l = 0; l < n; ++l) {
+            if (l == j) continue;
+            double* al = a + l * n;
+            double* bl = bm + l * n;
+            const double f = al[j];
+            if (f == 0.0) continue; // a NaN compares unequal and is eliminated like any value
+            for (int k = 0; k < n; ++k) {
+                al[k] -= f * aj[k];
+                bl[k] -= f * bj[k];
+            }
+        }
+    }
+    m = std::move(B);
+    return true;
+}
+
+bool gaussSolveGeneral(int n, double* A, double* b) {
+    if (n <= 0) return true;
+    return detail::gaussCore(n, A, b);
+}
+
+namespace {
+
+using FixedSolve = bool (*)(double*, double*);
+
+template <int N>
+bool gaussFixed(double* A, double* b) {
+    return detail::gaussCore(std::integral_constant<int, N>{}, A, b);
+}
+
+template <int... N>
+constexpr std::array<FixedSolve, sizeof...(N)> fixedTable(std::integer_sequence<int, N...>) {
+    return {&gaussFixed<N + 1>...};
+}
+
+// gaussFixed<1> .. gaussFixed<16>, indexed by size - 1.
+constexpr auto kFixedSolves = fixedTable(std::make_integer_sequence<int, 16>{});
+
+} // namespace
+
+bool gaussSolve(int n, double* A, double* b) {
+    if (n >= 1 && n <= static_cast<int>(kFixedSolves.size())) return kFixedSolves[n - 1](A, b);
+    return gaussSolveGeneral(n, A, b);
+}
+
+} // namespace dk

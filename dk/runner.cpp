@@ -1,0 +1,137 @@
+#include "dk/runner.h"
+
+#include <algorithm>
+
+namespace dk {
+
+namespace {
+
+void keepOrZero(std::vector<double>& vec, size_t n) {
+    if (vec.size() != n) vec.assign(n, 0.0);
+}
+
+void zeros(std::vector<double>& vec, size_t n) {
+    vec.assign(n, 0.0);
+}
+
+// An empty sparse matrix with `rows` rows, each without entries.
+void emptyRows(Sys::Csr& m, int rows, int cols) {
+    m.clear();
+    m.rowStart.assign(static_cast<size_t>(rows) + 1, 0);
+    m.ncols = cols;
+}
+
+} // namespace
+
+void Runner::set(const Sys& s) {
+    sys = s;
+    if (!sys.ready) shapeUnready();
+    if (allowDense) {
+        sys.Cp.fin(sys.Cp.ncols, true);
+        sys.Ck.fin(sys.Ck.ncols, true);
+        sys.Cx.fin(sys.Cx.ncols, true);
+        sys.Cy.fin(sys.Cy.ncols, true);
+    }
+    const size_t nx = sys.nStates, np = sys.nPorts, nu = sys.nInputs;
+    keepOrZero(x, nx);
+    if (v.size() != np || i.size() != np) {
+        zeros(v, np);
+        zeros(i, np);
+    }
+    keepOrZero(jac, 16 * np);
+    zeros(w, nx);
+    zeros(p, np);
+    zeros(A, np * np);
+    zeros(dx, np);
+    zeros(r, np);
+    zeros(q, np);
+    zeros(iOld, np);
+    zeros(vBase, np);
+    zeros(Ki, np);
+    zeros(z, nx + nu + np);
+    vPrev = v;
+    buildGroups();
+}
+
+// Gives a system without projections matrices of the right shapes, all zero, so that nothing
+// the runner does with it reads out of bounds.
+void Runner::shapeUnready() {
+    const int nx = sys.nStates, np = sys.nPorts, nu = sys.nInputs, ny = sys.nOutputs;
+    sys.K = Mat(np, np);
+    sys.Kt = Mat(np, np);
+    emptyRows(sys.Cp, np, nx + nu);
+    emptyRows(sys.Ck, np, np);
+    emptyRows(sys.Cx, nx, nx + nu + np);
+    emptyRows(sys.Cy, ny, nx + nu + np);
+    sys.gc.resize(sys.nCaps, 0.0);
+}
+
+// Slot g < nGroups holds the devices of group g, slot nGroups all devices, each in device
+// order. Missing or negative group numbers mean group 0.
+void Runner::buildGroups() {
+    const int nd = static_cast<int>(devs.size());
+    auto groupOf = [&](int d) {
+        return d < static_cast<int>(groupId.size()) ? std::max(groupId[d], 0) : 0;
+    };
+    nGroups = 0;
+    for (int d = 0; d < nd; ++d) nGroups = std::max(nGroups, groupOf(d) + 1);
+    const size_t slots = static_cast<size_t>(nGroups) + 1;
+    devsOf.assign(slots, {});
+    portsOf.assign(slots, {});
+    blocks.assign(slots, {});
+    for (int d = 0; d < nd; ++d) {
+        const Dev& dev = devs[d];
+        for (int slot : {groupOf(d), nGroups}) {
+            devsOf[slot].push_back(d);
+            for (int k = 0; k < dev.nport; ++k) portsOf[slot].push_back(dev.port0 + k);
+            blocks[slot].push_back({dev.port0, dev.nport});
+        }
+    }
+}
+
+void Runner::step(const double* u, double* y) {
+    const int nx = sys.nStates, nu = sys.nInputs, np = sys.nPorts;
+    if (!sys.ready) {
+        std::fill_n(y, sys.nOutputs, 0.0);
+        return;
+    }
+    double* zp = z.data();
+    std::copy_n(x.data(), nx, zp);
+    std::copy_n(u, nu, zp + nx);
+    sys.Cp.apply(zp, p.data());
+
+    // Linear prediction from the last two accepted solutions.
+    for (int k = 0; k < np; ++k) {
+        const double t = v[k];
+        v[k] = 2.0 * t - vPrev[k];
+        vPrev[k] = t;
+    }
+    evalAllDevices();
+    refreshQ();
+
+    if (!solveSeparateGroups() && !solveAllDevices()) rescueSample();
+    sweepIdx = 0;
+
+    std::copy_n(i.data(), np, zp + nx + nu);
+    sys.Cx.apply(zp, w.data());
+    sys.Cy.apply(zp, y);
+    advanceStates();
+}
+
+// Trapezoidal history update. Capacitor: x' = -(2 gc w + x). Coupled set: x' = x + 2 Gamma w.
+void Runner::advanceStates() {
+    for (int k = 0; k < sys.nCaps; ++k) x[k] = -(2.0 * sys.gc[k] * w[k] + x[k]);
+    for (size_t s = 0; s < sys.gam.size(); ++s) {
+        const Mat& gam = sys.gam[s];
+        const int j0 = sys.cplStart[s];
+        const int k = std::min(gam.r, sys.nStates - j0);
+        for (int row = 0; row < k; ++row) {
+            const double* g = gam.a.data() + static_cast<size_t>(row) * gam.c;
+            double acc = 0.0;
+            for (int c = 0; c < k; ++c) acc += g[c] * w[j0 + c];
+            x[j0 + row] += 2.0 * acc;
+        }
+    }
+}
+
+} // namespace dk

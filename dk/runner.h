@@ -1,0 +1,87 @@
+#pragma once
+// Runs a compiled system sample by sample. Each step predicts the device port voltages, solves
+// the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
+// then with a damped line search from the previous sample's solution), and finally produces the
+// outputs and advances the trapezoidal history states.
+//
+// Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
+// allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for
+// concurrent use. Members are public so that the owner can read and preset the state (x, v,
+// vPrev, i, jac) between samples. A copy continues independently from the same state.
+
+#include "dk/dev.h"
+#include "dk/sys.h"
+
+#include <vector>
+
+namespace dk {
+
+struct Runner {
+    struct Blk {
+        int port0 = 0;
+        int nport = 0;
+    };
+
+    Sys sys;
+    std::vector<double> x;   // history currents of capacitors and windings (states), amperes
+    std::vector<double> v;   // port voltages, the Newton unknowns, volts
+    std::vector<double> i;   // port currents for v, amperes
+    std::vector<double> w;   // voltage across each state element in the current sample
+    std::vector<double> p;   // port voltages with zero device currents
+    std::vector<double> jac; // row k (16 slots): di_k/dv over the ports of k's device
+    std::vector<double> A;   // group matrix scratch, nPorts^2
+    std::vector<double> dx, r, iOld, vBase; // Newton step, residual, old currents, line base
+    std::vector<double> q;                  // p + K i, kept current as device currents change
+    std::vector<double> Ki;                 // K i
+    std::vector<double> vPrev;              // accepted port voltages of the previous sample
+    std::vector<double> z;                  // [x, u, i], the operand of the sparse products
+    bool rescue = false;                    // line search on (last fallback stage only)
+    std::vector<Dev> devs;
+    DevFn fn = nullptr;
+    std::vector<int> groupId; // solve group of each device; missing entries mean 0
+    std::vector<std::vector<int>> devsOf, portsOf; // per group slot; slot nGroups = all
+    std::vector<std::vector<Blk>> blocks;
+    int nGroups = 0;
+    int sweepIdx = 0; // current sweep of the separate-groups stage (0 otherwise)
+
+    int maxIter = 12;         // Newton iterations per solveGroup call
+    int maxSweeps = 6;        // sweeps over the separate groups
+    int maxAll = 4;           // calls on the all-devices group
+    double tol = 1e-5;        // convergence limit of the largest port residual, volts
+    double tolRelaxed = 1e-4; // limit from the second sweep on, volts
+    double maxStep = 30.0;    // largest Newton step on any port voltage, volts
+    bool allowDense = true;   // let set switch well-filled sparse matrices to dense form
+
+    // Loads a compiled system. States x survive when their count is unchanged, v and i when the
+    // port count is, so a recompile after a control change continues smoothly. A system that
+    // failed to compile (ready false) is given empty, well-formed matrices; stepping it outputs
+    // zeros.
+    void set(const Sys& s);
+
+    // One sample: u holds nInputs values, y receives nOutputs values.
+    void step(const double* u, double* y);
+
+    // Newton iteration on group slot g. Returns the largest port residual of the group found on
+    // entry, or a residual of at least 1e30 (or NaN) that stopped it.
+    double solveGroup(int g);
+
+    // A = I - K_g J_g (row-major, size of the group): the Jacobian of v - p - K i(v) with
+    // respect to the group's own port voltages, other groups' ports held fixed.
+    void buildA(int g, double* A) const;
+
+  private:
+    void buildGroups();
+    void shapeUnready();
+    void evalDevice(const Dev& d);
+    void evalAllDevices();
+    void evalGroup(int g);
+    void refreshQ();
+    bool solveSeparateGroups();
+    bool solveAllDevices();
+    void rescueSample();
+    void lineSearch(int g, double scale, double R);
+    double groupResidual(int g);
+    void advanceStates();
+};
+
+} // namespace dk

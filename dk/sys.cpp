@@ -1,0 +1,42 @@
+#include "dk/sys.h"
+
+#include <initializer_list>
+
+namespace dk {
+
+namespace {
+
+Mat transpose(const Mat& m) {
+    Mat t(m.c, m.r);
+    for (int i = 0; i < m.r; ++i)
+        for (int j = 0; j < m.c; ++j) t(j, i) = m(i, j);
+    return t;
+}
+
+// Rows of the side-by-side matrix [parts...] in sparse form; every part has `rows` rows.
+void buildCsr(Sys::Csr& out, int rows, std::initializer_list<const Mat*> parts) {
+    out.clear();
+    int columns = 0;
+    for (const Mat* m : parts) columns += m->c;
+    for (int k = 0; k < rows; ++k) {
+        int offset = 0;
+        for (const Mat* m : parts) {
+            out.appendRow(*m, k, offset);
+            offset += m->c;
+        }
+        out.closeRow();
+    }
+    out.fin(columns, false);
+}
+
+} // namespace
+
+void Sys::finish() {
+    Kt = transpose(K);
+    buildCsr(Cp, nPorts, {&Spx, &Spu});
+    buildCsr(Ck, nPorts, {&K});
+    buildCsr(Cx, nStates, {&Sxx, &Sxu, &Sxi});
+    buildCsr(Cy, nOutputs, {&Syx, &Syu, &Syi});
+}
+
+} // namespace dk
