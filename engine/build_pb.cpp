@@ -1,0 +1,134 @@
+#include "engine/circuits.h"
+#include "engine/helpers.h"
+#include "engine/triode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace trevak {
+
+namespace {
+
+// Switches are resistors so that the topology never depends on the Setting.
+struct Contacts {
+    double gx, gw, fn; // "G" - "X", "G" - "W", "F" - "N"
+};
+
+// Echo (0): the grid takes the playback bus, no feedback. Repeat (1): the same plus feedback.
+// Swell (2): the grid takes the swell bus, with feedback. Any other mode follows the rules:
+// G-X opens and G-W closes only in Swell, F-N is open only in Echo.
+Contacts modeContacts(const Parts& p, uint32_t mode) {
+    return {mode == 2 ? p.rOpen : p.rClosed, mode == 2 ? p.rClosed : p.rOpen,
+            mode == 0 ? p.rOpen : p.rClosed};
+}
+
+// Head k (0..3): the head as a source with its winding resistance, inductance and capacitance, the
+// preamplifier linearised at its operating point (transconductance gm, plate resistance rp), the
+// tap and output coupling, the level pot into the swell bus and the two head buttons.
+void addHead(Helpers& h, const Setting& s, int k, double gm, double rp) {
+    const Parts& p = h.parts;
+    dk::Net& n = h.net;
+    const auto name = [k](const char* prefix) {
+        std::string node(prefix);
+        node += std::to_string(k);
+        return node;
+    };
+    const std::string ha = name("ha"), hb = name("hb"), pg = name("pg"), pp = name("pp"),
+                      ts = name("ts"), hk = name("h"), sw = name("sw");
+    h.src(ha, p.rPlayHead, k + 1);
+    h.coil(ha, hb, p.lPlayHead);
+    n.c(hb, "0", p.cPlayHead);
+    n.c(hb, pg, p.cPreIn);
+    n.r(pg, "0", p.rPreGrid);
+    h.vccs(pp, "0", pg, "0", gm); // inverting: grid voltage pulls current out of the plate
+    n.r(pp, "0", rp);
+    n.c(pg, pp, p.cGP);
+    n.r(pp, "0", p.rPrePlate);
+    n.c(pp, ts, p.cPreTap);
+    n.r(ts, "0", std::max(1.0, p.potPreTap * p.preTapPos));
+    n.c(pp, "0", p.cPrePlate);
+    n.c(pp, hk, p.cPreOut);
+    h.pot(hk, sw, "0", p.potHead, p.headPotPos, Taper::linear);
+    n.r(sw, "W", p.rSwellBus);
+    n.r(hk, "T", s.feed[k] ? p.rHeadButton : p.rOpen);
+    n.r(hk, "B", s.play[k] ? p.rHeadButton : p.rOpen);
+}
+
+} // namespace
+
+// Four heads with preamplifiers, head buttons, mode switch, feedback network with the Length of
+// swell pot, output triode V3 (the only nonlinear device), tone controls, Volume, dry mixer and the
+// output cathode follower V4b (linearised). The element order must not change.
+Built buildPb(const Parts& p, const Setting& s) {
+    Built b;
+    Helpers h(b, p);
+    dk::Net& n = h.net;
+
+    h.src("dry", 1.0, 0);
+    double gm, rp;
+    smallSignal(p.preOpV, p.preOpI, gm, rp);
+    for (int k = 0; k < 4; ++k) addHead(h, s, k, gm, rp);
+
+    const Contacts sw = modeContacts(p, s.mode);
+    n.r("T", "N", p.rFbDivTop);
+    n.r("N", "0", p.rFbDivFoot);
+    n.r("B", "X", p.rOutDivTop);
+    n.r("X", "0", p.rOutDivFoot);
+    n.r("G", "0", p.rV3Grid);
+    n.r("G", "X", sw.gx);
+    n.r("G", "W", sw.gw);
+    n.r("F", "N", sw.fn);
+    n.r("W", "0", p.rOpen);
+    n.r("F", "0", p.rOpen);
+    h.pot("F", "lt", "0", p.potFbTrim, p.fbTrimPos, Taper::linear);
+    h.pot("lt", "lw", "lb", p.potSwell, s.swell, Taper::linear);
+    n.r("lb", "0", p.rSwellFoot);
+    n.c("lw", "g5b", p.cFbOut);
+    n.c("g5b", "0", p.cFbGrid);
+    n.r("g5b", "0", p.rFbGrid);
+
+    h.src("B2p", 1.0, 5);
+    h.tri(kEcc83, "G", "p3", "k3"); // V3, output triode
+    n.r("B2p", "p3", p.rV3Plate);
+    n.r("k3", "0", p.rV3Cathode);
+    n.c("k3", "0", p.cV3Cathode);
+    n.c("p3", "t1", p.cV3Out);
+    h.group(0);
+
+    n.r("t1", "b4", p.rToneIn);
+    h.pot("b4", "bw", "b5", p.potBass, s.bass, Taper::linear);
+    n.r("b5", "0", p.rBassFoot);
+    n.c("b4", "bw", p.cBassTop);
+    n.c("bw", "b5", p.cBassFoot);
+    n.r("bw", "vo", p.rBassOut);
+    n.c("t1", "tt", p.cTrebleIn);
+    h.pot("tt", "tw", "tb", p.potTreble, s.treble, Taper::linear);
+    n.c("tb", "0", p.cTrebleFoot);
+    n.r("tw", "vo", 1.0);
+    h.pot("vo", "vw", "0", p.potVolume, s.volume, Taper::log);
+    n.r("vw", "mx", p.rMixEcho);
+    n.r("dry", "mx", p.rMixDry);
+    n.r("mx", "0", p.rMixFoot);
+    n.c("mx", "g4b", p.cV4bIn);
+    n.c("g4b", "0", p.cV4bGrid);
+    n.r("g4b", "bs", p.rV4bGrid);
+
+    // Output cathode follower: plate at signal ground, so the transconductance drives the cathode.
+    double gmF, rpF;
+    smallSignal(p.v4bOpV, p.v4bOpI, gmF, rpF);
+    h.vccs("0", "k4b", "g4b", "k4b", gmF);
+    n.r("0", "k4b", rpF);
+    n.c("g4b", "k4b", p.cGK);
+    n.c("g4b", "0", p.cGP);
+    n.r("k4b", "bs", p.rV4bBias);
+    n.r("bs", "0", p.rV4bFoot);
+    n.c("k4b", "out", p.cOut);
+    n.r("out", "0", p.rOutLoad);
+
+    n.out("out", "0");
+    n.out("g5b", "0");
+    return b;
+}
+
+} // namespace trevak

@@ -1,0 +1,18 @@
+#pragma once
+// What a circuit builder produces: the netlist, its nonlinear devices in the order they were added
+// and the solve group of each device (parallel to devs).
+
+#include "dk/dev.h"
+#include "dk/netlist.h"
+
+#include <vector>
+
+namespace trevak {
+
+struct Built {
+    dk::Net net;
+    std::vector<dk::Dev> devs;
+    std::vector<int> group;
+};
+
+} // namespace trevak

@@ -1,0 +1,156 @@
+// Playback side against ngspice: the output triode's operating point after our warm-up and the
+// 1 kHz responses from the dry and head inputs to the output, the feedback output and head 1's
+// preamplifier, in the three modes with different buttons and knobs; once for the netlist our
+// builder made and once for a hand transcription of the unit.
+#include "engine/circuits.h"
+#include "tests/engine_circuits/ngspice.h"
+#include "tests/engine_circuits/reference_decks.h"
+#include "tests/engine_circuits/settle.h"
+#include "tests/engine_circuits/spice_from_net.h"
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+using namespace circuittest;
+
+struct Pb {
+    trevak::Setting setting;
+    trevak::Built built;
+    Settled settled;
+};
+
+trevak::Setting echoSetting() {
+    trevak::Setting s;
+    s.mode = 0;
+    s.bass = 0.2;
+    s.treble = 0.9;
+    s.volume = 0.6;
+    const bool play[4] = {true, false, true, false}, feed[4] = {false, false, false, true};
+    for (int k = 0; k < 4; ++k) s.play[k] = play[k], s.feed[k] = feed[k];
+    return s;
+}
+
+trevak::Setting swellSetting() {
+    trevak::Setting s;
+    s.mode = 2;
+    s.swell = 0.8;
+    s.volume = 0.3;
+    for (int k = 0; k < 4; ++k) s.play[k] = s.feed[k] = false;
+    return s;
+}
+
+const int kSettings = 3;
+const char* const kSettingNames[kSettings] = {"repeat, head 2", "echo, heads 1+3, feed 4",
+                                              "swell, no buttons"};
+
+// Each Setting is settled once (32000 solver steps) for all tests.
+const Pb& settledPb(int which) {
+    static const Pb pbs[kSettings] = {[] {
+                                          Pb p;
+                                          p.built = trevak::buildPb(trevak::Parts{}, p.setting);
+                                          p.settled = settle(p.built, {0, 0, 0, 0, 0, 220});
+                                          return p;
+                                      }(),
+                                      [] {
+                                          Pb p;
+                                          p.setting = echoSetting();
+                                          p.built = trevak::buildPb(trevak::Parts{}, p.setting);
+                                          p.settled = settle(p.built, {0, 0, 0, 0, 0, 220});
+                                          return p;
+                                      }(),
+                                      [] {
+                                          Pb p;
+                                          p.setting = swellSetting();
+                                          p.built = trevak::buildPb(trevak::Parts{}, p.setting);
+                                          p.settled = settle(p.built, {0, 0, 0, 0, 0, 220});
+                                          return p;
+                                      }()};
+    return pbs[which];
+}
+
+TEST(PbNgspice, SameNetlistSameOperatingPoint) {
+    const Pb& p = settledPb(0);
+    const SpiceResult ng = runNgspice(deckFromBuilt(p.built, p.settled.u, -1), {}, 0);
+    ASSERT_TRUE(ng.ok) << ng.log;
+    double worst = 0;
+    for (int k = 1; k <= p.built.net.nodes; ++k) {
+        const double ours = p.settled.volts[k], ref = ng.op.at(spiceNode(k));
+        EXPECT_NEAR(ours, ref, 1e-5 * std::abs(ref) + 1e-4) << "node " << k;
+        worst = std::max(worst, std::abs(ours - ref));
+    }
+    std::printf("playback side, same netlist: largest node voltage difference %.3g V\n", worst);
+}
+
+// V3's plate and cathode against the hand transcription within 1e-4 relative (well inside the
+// 0.5 % required; only numerical differences remain), and its grid at 0 V DC.
+TEST(PbNgspice, OutputTriodeOperatingPointMatchesTheUnit) {
+    const Pb& p = settledPb(0);
+    const SpiceResult ng = runNgspice(pbDeck(p.setting, -1), {}, 0);
+    ASSERT_TRUE(ng.ok) << ng.log;
+    const double vp = volts(p.built, p.settled, "p3"), vpRef = ng.op.at("p3");
+    const double vk = volts(p.built, p.settled, "k3"), vkRef = ng.op.at("k3");
+    EXPECT_NEAR(vp, vpRef, 1e-4 * vpRef);
+    EXPECT_NEAR(vk, vkRef, 1e-4 * vkRef);
+    EXPECT_NEAR(volts(p.built, p.settled, "G"), ng.op.at("g"), 1e-3);
+    const double b2 = volts(p.built, p.settled, "B2p"), b2Ref = ng.op.at("b2p");
+    std::printf("V3: Vp ours %.6f ngspice %.6f V, Ip ours %.6f ngspice %.6f mA, Vk ours %.6f "
+                "ngspice %.6f V\n",
+                vp, vpRef, (b2 - vp) / 47e3 * 1e3, (b2Ref - vpRef) / 47e3 * 1e3, vk, vkRef);
+}
+
+const char* const kNodes[] = {"out", "g5b", "h0", "p3"};
+
+// A response is compared in dB and phase when it is not negligible; the responses through open
+// contacts (1e11 ohm) are compared only as being negligible in both. The transcription quotes gm
+// and rp of the linearised stages to five digits, which leaves about 1e-4 dB; the bounds of
+// 0.01 dB and 0.05 degrees lie well inside the 0.1 dB required.
+void expectSameResponse(std::complex<double> ours, std::complex<double> ref,
+                        const std::string& what) {
+    if (std::abs(ref) < 1e-6) {
+        EXPECT_LT(std::abs(ours), 1e-6) << what;
+        return;
+    }
+    EXPECT_NEAR(20 * std::log10(std::abs(ours) / std::abs(ref)), 0.0, 0.01) << what;
+    EXPECT_LT(std::abs(std::arg(ours / ref)) * 180 / std::numbers::pi, 0.05) << what;
+}
+
+TEST(PbNgspice, SmallSignalResponsesMatchTheUnit) {
+    for (int which = 0; which < kSettings; ++which) {
+        const Pb& p = settledPb(which);
+        for (int input = 0; input <= 4; ++input) {
+            const std::vector<std::string> nodes(std::begin(kNodes), std::end(kNodes));
+            const SpiceResult ng = runNgspice(pbDeck(p.setting, input), nodes, 1000);
+            ASSERT_TRUE(ng.ok) << ng.log;
+            for (const char* node : kNodes) {
+                const auto ours = transfer(p.built, p.settled, input, node, 1000);
+                const auto ref = ng.ac.at(lower(node));
+                expectSameResponse(ours, ref,
+                                   std::string(kSettingNames[which]) + ": input " +
+                                       std::to_string(input) + " -> " + node);
+            }
+        }
+    }
+}
+
+TEST(PbNgspice, SameNetlistSameResponses) {
+    const Pb& p = settledPb(0);
+    for (int input = 0; input <= 4; ++input) {
+        std::vector<std::string> nodes;
+        for (const char* n : kNodes) nodes.push_back(spiceNode(p.built.net.names.at(n)));
+        const SpiceResult ng = runNgspice(deckFromBuilt(p.built, p.settled.u, input), nodes, 1000);
+        ASSERT_TRUE(ng.ok) << ng.log;
+        for (const char* n : kNodes) {
+            const auto ours = transfer(p.built, p.settled, input, n, 1000);
+            const auto ref = ng.ac.at(spiceNode(p.built.net.names.at(n)));
+            EXPECT_NEAR(std::abs(ours - ref), 0.0, 1e-4 * std::abs(ref) + 1e-12)
+                << input << " " << n;
+        }
+    }
+}
+
+} // namespace

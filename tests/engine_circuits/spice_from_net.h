@@ -1,0 +1,17 @@
+#pragma once
+// Writes a built circuit as ngspice element lines, element for element, so that ngspice solves
+// exactly the netlist our solver compiled. Node k becomes "n<k>", ground stays "0".
+
+#include "engine/built.h"
+
+#include <string>
+#include <vector>
+
+namespace circuittest {
+
+std::string spiceNode(int node);
+
+// u: the DC value of every input; acInput: the input that gets the unit AC drive (-1: none).
+std::string deckFromBuilt(const trevak::Built& b, const std::vector<double>& u, int acInput);
+
+} // namespace circuittest
