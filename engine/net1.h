@@ -3,6 +3,9 @@
 // (which caches the factorisation for value-only recompiles) and the builder result it came from.
 // A value type: copying a stage copies its whole state.
 
+#include <complex>
+#include <string>
+
 #include "dk/compiler.h"
 #include "dk/netlist.h"
 #include "dk/runner.h"
@@ -15,6 +18,14 @@ struct Net1 {
     dk::Runner run;
     dk::Compiler comp;
     Built built;
+
+    // Forgets the solver and the compiler cache, so that the next compile is a full one; net and
+    // built stay.
+    void fresh();
+
+    // Small-signal transfer from input number `input` to the voltage of `node` at hz, linearised
+    // at the solver's present operating point. Throws std::out_of_range for an unknown node.
+    std::complex<double> response(int input, const std::string& node, double hz) const;
 };
 
 } // namespace trevak

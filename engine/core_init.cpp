@@ -1,0 +1,211 @@
+// Engine initialisation: internal rates, drum, a simulated warm-up to the circuits' operating
+// point, the move of that point to the real rates, and the calibration of the recording
+// saturation, the echo gain and the dry gain from small-signal responses at 1 kHz.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "dk/analysis.h"
+#include "engine/core.h"
+
+namespace trevak {
+
+namespace {
+
+constexpr double kSettleRate = 8000;      // the warm-up runs at 8 kHz to keep activation short
+constexpr double kCalHz = 1000;           // every calibration response is taken at 1 kHz
+constexpr double kSatSwing = 4.242640687119286;  // 3 sqrt 2 V at the record plate reach iSat
+constexpr double kNoiseRatio = 4e-5;      // recording noise relative to iSat
+constexpr double kEchoGain = 0.5;         // record plate to head 1 preamplifier output
+constexpr double kTwoPi = 6.283185307179586;
+
+double limitVarispeed(double v) {
+    if (!std::isfinite(v)) return 1.0;
+    return v < 0.25 ? 0.25 : v > 2 ? 2 : v;
+}
+
+} // namespace
+
+void Core::init(double hostRate, const Setting& s, double mains, double levelVolts,
+                double speedFactor) {
+    Setting nominal = s;
+    nominal.dry = parts.dryNominal;  // calibration always sees the nominal Dry position
+
+    double base = hostRate;
+    decim = 1;
+    if (hostRate >= 352800) {
+        base = hostRate * 0.25;
+        decim = 4;
+    } else if (hostRate >= 176400) {
+        base = hostRate * 0.5;
+        decim = 2;
+    }
+    decA.clear();
+    decB.clear();
+    intA.clear();
+    intB.clear();
+    decPos = 0;
+    for (int k = 0; k < 4; ++k) decIn[k] = decOut[k] = 0;
+
+    osFactor = base < 88000 ? 2 : 1;
+    latency = osFactor == 2 ? 3 : decim == 1 ? 0 : decim == 2 ? 8 : 22;
+    fullScale = levelVolts;
+    mainsHz = mains;
+    varispeed = limitVarispeed(speedFactor);
+    drum.setup(osFactor * base, mainsHz, varispeed);
+
+    for (double& h : heads) h = 0;
+    fb = dry = 0;
+    pbRate = recRate = kSettleRate;
+    rec.fresh();
+    pb.fresh();
+    apply(nominal);
+    warmUp();
+
+    const Net1 settledRec = rec;
+    const Net1 settledPb = pb;
+    pbRate = base;
+    recRate = osFactor * base;
+    rec.fresh();
+    pb.fresh();
+    apply(nominal);
+    transferOperatingPoint(settledRec, settledPb);
+
+    upIn.clear();
+    upFb.clear();
+    downDry.clear();
+    for (Down2& d : downHead) d.clear();
+    upFb.fill(fb);
+    downDry.fill(dry);
+    drumOn = false;
+    const int runIn = static_cast<int>(0.05 * pbRate);
+    for (int n = 0; n < runIn; ++n) step(0);
+    drumOn = true;
+
+    calibrate();
+    drum.clear();
+    eyeAttack = 1 - std::exp(-1 / (0.01 * pbRate));
+    eyeRelease = 1 - std::exp(-1 / (0.1 * pbRate));
+    eye = 0;
+    if (!(s.dry == parts.dryNominal)) apply(s);
+    keepRestPoint();
+}
+
+// Switches the unit on: 4 s at the settling rate with the supplies ramped up over the first 0.2 s.
+void Core::warmUp() {
+    const int steps = static_cast<int>(4 * pbRate);
+    const int ramp = static_cast<int>(0.2 * pbRate);
+    for (int n = 0; n < steps; ++n) {
+        const double a = n < ramp ? n / static_cast<double>(ramp) : 1.0;
+        const double ur[5] = {0, a * parts.b1, a * parts.b2, a * parts.b3, fb};
+        double yr[2];
+        rec.run.step(ur, yr);
+        dry = yr[1];
+        const double up[6] = {dry, 0, 0, 0, 0, a * parts.b2};
+        double yp[2];
+        pb.run.step(up, yp);
+        fb = yp[1];
+    }
+}
+
+namespace {
+
+// Presets a freshly compiled stage to the node voltages of a settled one: every capacitor holds
+// the history current of a capacitor at rest at its voltage (with the new system's companion
+// conductance), inductors carry no current, and the device ports start where they settled.
+void presetAtRest(Net1& stage, const Net1& settled, const std::vector<double>& inputs) {
+    const std::vector<double> V =
+        dk::nodeVoltages(settled.net, kSettleRate, settled.run.x, inputs, settled.run.i);
+    dk::Runner& run = stage.run;
+    for (double& x : run.x) x = 0;
+    for (size_t j = 0; j < stage.net.cap.size(); ++j) {
+        const dk::Net::R2& c = stage.net.cap[j];
+        run.x[j] = -run.sys.gc[j] * (V[c.a] - V[c.b]);
+    }
+    run.v = settled.run.v;
+    run.vPrev = settled.run.v;
+}
+
+} // namespace
+
+void Core::transferOperatingPoint(const Net1& settledRec, const Net1& settledPb) {
+    presetAtRest(rec, settledRec, {0, parts.b1, parts.b2, parts.b3, fb});
+    presetAtRest(pb, settledPb, {dry, 0, 0, 0, 0, parts.b2});
+}
+
+// Scales the recording so that a 3 sqrt 2 V swing at the record amplifier plate reaches the
+// saturation current, the path from that plate through the drum to head 1's preamplifier output
+// has gain 0.5 at 1 kHz, and the dry path from input to output has unit gain.
+void Core::calibrate() {
+    const std::complex<double> K = rec.response(0, "trs", kCalHz);  // head amperes per input volt
+    const std::complex<double> P = rec.response(0, "p6", kCalHz);   // plate volts per input volt
+    const double Q = std::abs(K / P);                                // head amperes per plate volt
+    const double H = std::abs(pb.response(1, "h0", kCalHz));
+    const double A = std::sqrt((kCalHz / drum.recCutoff) * (kCalHz / drum.recCutoff) + 1);
+    drum.iSat = kSatSwing * Q;
+    drum.noise = drum.iSat * kNoiseRatio;
+    drum.playGain = kEchoGain / (kTwoPi * kCalHz * H * Q / A);
+    outNorm = 1 / std::abs(pb.response(0, "out", kCalHz) * rec.response(0, "dry", kCalHz));
+}
+
+void Core::keepRestPoint() {
+    rest_.rec.capture(rec.run);
+    rest_.pb.capture(pb.run);
+    rest_.upIn = upIn;
+    rest_.upFb = upFb;
+    rest_.downDry = downDry;
+    for (int k = 0; k < 4; ++k) rest_.downHead[k] = downHead[k];
+    rest_.decA = decA;
+    rest_.decB = decB;
+    rest_.intA = intA;
+    rest_.intB = intB;
+    rest_.fb = fb;
+    rest_.dry = dry;
+}
+
+void Core::recover() {
+    rest_.rec.restoreInto(rec.run);
+    rest_.pb.restoreInto(pb.run);
+    static_cast<HBState&>(upIn) = rest_.upIn;
+    static_cast<HBState&>(upFb) = rest_.upFb;
+    static_cast<HBState&>(downDry) = rest_.downDry;
+    for (int k = 0; k < 4; ++k) static_cast<HBState&>(downHead[k]) = rest_.downHead[k];
+    static_cast<HBState&>(decA) = rest_.decA;
+    static_cast<HBState&>(decB) = rest_.decB;
+    static_cast<HBState&>(intA) = rest_.intA;
+    static_cast<HBState&>(intB) = rest_.intB;
+    for (int k = 0; k < 4; ++k) decIn[k] = decOut[k] = heads[k] = 0;
+    fb = rest_.fb;
+    dry = rest_.dry;
+    eye = 0;
+    drum.clear();
+}
+
+void RunnerState::capture(const dk::Runner& r) {
+    x = r.x;
+    v = r.v;
+    vPrev = r.vPrev;
+    i = r.i;
+    jac = r.jac;
+}
+
+namespace {
+
+// The runner's vectors keep the sizes they had at init (the topology never changes), so this
+// copies into existing storage and allocates nothing.
+void copyInto(const std::vector<double>& from, std::vector<double>& to) {
+    std::copy(from.begin(), from.begin() + std::min(from.size(), to.size()), to.begin());
+}
+
+} // namespace
+
+void RunnerState::restoreInto(dk::Runner& r) const {
+    copyInto(x, r.x);
+    copyInto(v, r.v);
+    copyInto(vPrev, r.vPrev);
+    copyInto(i, r.i);
+    copyInto(jac, r.jac);
+}
+
+} // namespace trevak

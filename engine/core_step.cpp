@@ -1,0 +1,89 @@
+// Applying a Setting to the circuits, and the per-sample engine step.
+
+#include <cmath>
+#include <utility>
+
+#include "engine/circuits.h"
+#include "engine/core.h"
+#include "engine/triode.h"
+
+namespace trevak {
+
+namespace {
+
+// Loads a builder result into a stage and recompiles it at `rate`. The compiler keeps its cached
+// factorisation when only resistor values changed, and the runner keeps its states.
+void load(Net1& stage, Built built, double rate) {
+    stage.built = std::move(built);
+    stage.net = stage.built.net;
+    stage.run.devs = stage.built.devs;
+    stage.run.groupId = stage.built.group;
+    stage.run.fn = devFn;
+    stage.run.set(stage.comp.compile(stage.net, rate));
+}
+
+} // namespace
+
+void Core::apply(const Setting& s) {
+    setting = s;
+    load(rec, buildRec(parts, s), recRate);
+    load(pb, buildPb(parts, s), pbRate);
+}
+
+double Core::step(double x) { return osFactor == 2 ? stepOversampled(x) : stepBase(x); }
+
+// The magic eye follows the recording level: fast attack, slow release.
+void Core::follow(double current) {
+    const double e = current / drum.iSat;
+    eye += (e - eye) * (e > eye ? eyeAttack : eyeRelease);
+}
+
+// Runs the playback side on the heads and the dry signal; keeps the feedback voltage for the
+// record side's next sample.
+double Core::playback() {
+    const double u[6] = {dry, heads[0], heads[1], heads[2], heads[3], parts.b2};
+    double y[2];
+    pb.run.step(u, y);
+    fb = y[1];
+    return y[0] * outNorm / fullScale;
+}
+
+double Core::stepBase(double x) {
+    if (drumOn)
+        drum.read(heads);
+    else
+        heads[0] = heads[1] = heads[2] = heads[3] = 0;
+    const double u[5] = {x * fullScale, parts.b1, parts.b2, parts.b3, fb};
+    double y[2];
+    rec.run.step(u, y);
+    if (drumOn) drum.write(y[0]);
+    dry = y[1];
+    follow(std::fabs(y[0]));
+    return playback();
+}
+
+// The record side and the drum at twice the base rate: the input and the feedback voltage are
+// doubled in rate, the dry signal and the four heads halved again with the same half-band filter.
+double Core::stepOversampled(double x) {
+    double a[2], f[2];
+    upIn.run(x * fullScale, a[0], a[1]);
+    upFb.run(fb, f[0], f[1]);
+    double h[2][4] = {};
+    double v[2];
+    double peak = 0;
+    for (int s = 0; s < 2; ++s) {
+        if (drumOn) drum.read(h[s]);
+        const double u[5] = {a[s], parts.b1, parts.b2, parts.b3, f[s]};
+        double y[2];
+        rec.run.step(u, y);
+        if (drumOn) drum.write(y[0]);
+        v[s] = y[1];
+        peak = std::fmax(peak, std::fabs(y[0]));
+    }
+    follow(peak);
+    dry = downDry.run(v[0], v[1]);
+    for (int k = 0; k < 4; ++k) heads[k] = downHead[k].run(h[0][k], h[1][k]);
+    return playback();
+}
+
+} // namespace trevak
