@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core.h"
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ struct Plugin {
     clap_plugin_t clap{};                // handed to the host; plugin_data points here
     const clap_host_t* host = nullptr;
     double sampleRate = 48000;           // Hz, written by activation
-    trevak::Core* core = nullptr;        // the echo engine (owned); only while active
+    std::unique_ptr<trevak::Core> core;  // the echo engine; only while active
     std::array<std::atomic<double>, kParamCount> params{};  // plain values, index = id
     std::atomic<bool> dirty{true};       // parameters changed since the loop last looked
     std::atomic<bool> resetReq{true};    // clear the drum at the next processed block
@@ -67,6 +68,11 @@ struct Plugin {
     std::string statusTail;              // status line from its first " · " on
     std::string status;                  // status line shown by the editor
     int32_t statusTicks = 0;             // timer ticks since status was rewritten
+
+    // Host samples until the next settings update. Carried across blocks, so that the slew
+    // speed and the recompile rate do not depend on the host's block size.
+    int64_t chunkLeft = 0;
+    uint32_t reportedLatency = 3;        // latency the host was last told about
 };
 
 inline Plugin* self(const clap_plugin_t* p) { return static_cast<Plugin*>(p->plugin_data); }

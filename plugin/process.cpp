@@ -1,31 +1,214 @@
-// The process callback.
+// The process callback: events, the mono mix, settings updates at control rate, the engine at its
+// own rate, output gain, and the figures the editor shows (CPU load, magic eye, idle). Audio
+// thread. Nothing here allocates unless the host sends a longer block than it announced.
 
-#include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
+#include "engine/core.h"
+#include "engine/host_rate.h"
+#include "plugin/audio_io.h"
 #include "plugin/callbacks.h"
 #include "plugin/events.h"
+#include "plugin/float_mode.h"
 #include "plugin/plugin.h"
+#include "plugin/targets.h"
 
 namespace {
 
-void zeroOut(const clap_process_t* proc) {
-    for (uint32_t port = 0; port < proc->audio_outputs_count; ++port) {
-        const clap_audio_buffer_t& b = proc->audio_outputs[port];
-        for (uint32_t ch = 0; ch < b.channel_count; ++ch) {
-            if (b.data32 && b.data32[ch])
-                std::memset(b.data32[ch], 0, sizeof(float) * proc->frames_count);
-            else if (b.data64 && b.data64[ch])
-                std::memset(b.data64[ch], 0, sizeof(double) * proc->frames_count);
+constexpr float kInputSilence = 1e-6f;
+constexpr double kOutputSilence = 0.0003;
+constexpr double kSlewStep = 0.01;  // largest change of a continuous setting per control chunk
+constexpr double kSlowestSpeed = 0.2325680393613781;  // drum speed limits relative to nominal
+constexpr double kFastestSpeed = 2.488319999999998;
+
+int64_t controlChunk(double rate) {
+    const long scaled = std::lround(rate * 32 / 48000);
+    return scaled > 32 ? scaled : 32;
+}
+
+// The six continuous Setting fields, in slewing order.
+double* continuous(trevak::Setting& s, int k) {
+    double* fields[6] = {&s.input, &s.swell, &s.volume, &s.bass, &s.treble, &s.dry};
+    return fields[k];
+}
+
+bool continuousTargetsMoved(Plugin& pl) {
+    trevak::Setting target = targetSetting(pl);
+    for (int k = 0; k < 6; ++k)
+        if (*continuous(target, k) != *continuous(pl.cur, k)) return true;
+    return false;
+}
+
+// Moves cur toward the parameters: continuous values by at most one slew step, switches at once.
+// Returns whether anything changed.
+bool slewSetting(Plugin& pl) {
+    trevak::Setting target = targetSetting(pl);
+    bool changed = false;
+    for (int k = 0; k < 6; ++k) {
+        double& cur = *continuous(pl.cur, k);
+        const double want = *continuous(target, k);
+        if (cur == want) continue;
+        if (std::fabs(want - cur) > kSlewStep)
+            cur += want > cur ? kSlewStep : -kSlewStep;
+        else
+            cur = want;
+        changed = true;
+    }
+    if (pl.cur.mode != target.mode) {
+        pl.cur.mode = target.mode;
+        changed = true;
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (pl.cur.play[k] != target.play[k]) {
+            pl.cur.play[k] = target.play[k];
+            changed = true;
         }
+        if (pl.cur.feed[k] != target.feed[k]) {
+            pl.cur.feed[k] = target.feed[k];
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The controls that act on engine scalars and on the drum directly.
+void updateScalars(Plugin& pl) {
+    auto param = [&pl](int id) { return pl.params[id].load(); };
+    trevak::Core& core = *pl.core;
+    trevak::Drum& drum = core.drum;
+
+    const double mains = param(kMains) > 0.5 ? 60 : 50;
+    double v = param(kVarispeed);
+    if (!std::isfinite(v)) v = 1.0;
+    v = v < 0.25 ? 0.25 : v > 2 ? 2 : v;
+    if (mains != core.mainsHz || v != core.varispeed) {
+        core.mainsHz = mains;
+        core.varispeed = v;
+        double speed = drum.nominalSpeed * mains / 50 * v;
+        speed = std::fmax(speed, drum.nominalSpeed * kSlowestSpeed);
+        speed = std::fmin(speed, drum.nominalSpeed * kFastestSpeed);
+        drum.targetSpeed = speed;
+    }
+
+    double w = param(kWobble) / 10;
+    if (!std::isfinite(w)) w = 0;
+    w = w < 0 ? 0 : w > 1 ? 1 : w;
+    drum.wowDepth = 0.01 * w;
+    drum.wearDepth = 3e-05 * w;
+
+    for (int k = 0; k < 4; ++k) drum.headTarget[k] = headRatio(param(kHead1 + k));
+    core.fullScale = param(kLevel) / 1000;
+    pl.outGain = std::pow(10.0, param(kOutput) / 20);
+}
+
+// Hands moved parameters to the engine. Runs once per control chunk.
+void settingsUpdate(Plugin& pl) {
+    const bool dirty = pl.dirty.exchange(false);
+    if (!dirty && !continuousTargetsMoved(pl)) return;
+    if (slewSetting(pl)) pl.core->apply(pl.cur);
+    updateScalars(pl);
+}
+
+struct BlockResult {
+    double outPeak = 0;
+    bool blewUp = false;  // the engine produced a non-finite or out-of-range sample
+};
+
+BlockResult runEngine(Plugin& pl, uint32_t frames) {
+    BlockResult res;
+    const int64_t chunk = controlChunk(pl.sampleRate);
+    uint32_t pos = 0;
+    while (pos < frames) {
+        if (pl.chunkLeft <= 0) {
+            settingsUpdate(pl);
+            pl.chunkLeft = chunk;
+        }
+        const uint32_t end = pos + static_cast<uint32_t>(std::min<int64_t>(pl.chunkLeft, frames - pos));
+        pl.chunkLeft -= end - pos;
+        for (; pos < end; ++pos) {
+            const double o = trevak::stepAtHostRate(*pl.core, pl.monoIn[pos]) * pl.outGain;
+            const float out = static_cast<float>(o);
+            if (std::isfinite(out)) {
+                pl.monoOut[pos] = out;
+                res.outPeak = std::fmax(res.outPeak, std::fabs(o));
+            } else {
+                pl.monoOut[pos] = 0;
+                res.blewUp = true;
+            }
+        }
+    }
+    return res;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void processActive(Plugin& pl, const clap_process_t* proc) {
+    const uint32_t frames = proc->frames_count;
+    if (frames == 0) return;
+    if (pl.monoIn.size() < frames) {  // a longer block than announced
+        pl.monoIn.assign(static_cast<size_t>(frames) + 16, 0.0f);
+        pl.monoOut.assign(static_cast<size_t>(frames) + 16, 0.0f);
+    }
+    if (pl.resetReq.exchange(false)) {
+        pl.core->drum.clear();
+        pl.silentSamples = 0;
+        pl.idle.exchange(false);
+    }
+    const float inPeak = mixToMono(proc, pl.monoIn.data(), frames);
+    const bool moved = pl.dirty.load() || continuousTargetsMoved(pl);
+    if (pl.idle.load() && (inPeak >= kInputSilence || moved)) {
+        pl.idle.exchange(false);
+        pl.silentSamples = 0;
+    }
+    if (pl.idle.load()) {
+        pl.eyeLevel.exchange(0.0);
+        zeroOut(proc);
+        return;
+    }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const BlockResult res = runEngine(pl, frames);
+    // A blown-up state would otherwise stay blown up: start the next block from the rest point.
+    if (res.blewUp) pl.core->recover();
+    pl.eyeLevel.exchange(pl.core->eye);
+    const double load = secondsSince(t0) / (frames / pl.sampleRate);
+    pl.cpuLoad.exchange(0.9 * pl.cpuLoad.load() + 0.1 * load);
+
+    copyToOutputs(proc, pl.monoOut.data(), frames);
+
+    if (inPeak < kInputSilence && res.outPeak < kOutputSilence)
+        pl.silentSamples += frames;
+    else
+        pl.silentSamples = 0;
+    const auto sleepDelay =
+        static_cast<int64_t>((pl.core->drum.tRev + 2.0) * pl.sampleRate);
+    if (pl.silentSamples >= sleepDelay && !pl.idle.load()) {
+        pl.idle.exchange(true);
+        pl.cpuLoad.exchange(0.0);
+        pl.core->drum.clear();
     }
 }
 
 } // namespace
 
 clap_process_status pl_process(const clap_plugin_t* p, const clap_process_t* proc) {
+    FlushDenormals ftz;
     Plugin& pl = *self(p);
-    apply_events(pl, proc->in_events);
-    emit_gui(pl, proc->out_events);
-    zeroOut(proc);
+    try {
+        apply_events(pl, proc->in_events);
+        emit_gui(pl, proc->out_events);
+        if (!pl.active.load() || !pl.core || proc->audio_inputs_count == 0 ||
+            proc->audio_outputs_count == 0 || !proc->audio_inputs || !proc->audio_outputs) {
+            zeroOut(proc);
+            return CLAP_PROCESS_CONTINUE;
+        }
+        processActive(pl, proc);
+    } catch (...) {
+        zeroOut(proc);
+    }
     return CLAP_PROCESS_CONTINUE;
 }

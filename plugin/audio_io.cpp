@@ -1,0 +1,60 @@
+#include "plugin/audio_io.h"
+
+#include <cmath>
+#include <cstring>
+
+void zeroOut(const clap_process_t* proc) {
+    if (!proc->audio_outputs) return;
+    for (uint32_t port = 0; port < proc->audio_outputs_count; ++port) {
+        const clap_audio_buffer_t& b = proc->audio_outputs[port];
+        for (uint32_t ch = 0; ch < b.channel_count; ++ch) {
+            if (b.data32 && b.data32[ch])
+                std::memset(b.data32[ch], 0, sizeof(float) * proc->frames_count);
+            else if (b.data64 && b.data64[ch])
+                std::memset(b.data64[ch], 0, sizeof(double) * proc->frames_count);
+        }
+    }
+}
+
+namespace {
+
+template <class T>
+void mix(T* const* channels, uint32_t n, float* mono, uint32_t frames) {
+    const double scale = 1.0 / n;
+    for (uint32_t i = 0; i < frames; ++i) {
+        double sum = 0;
+        for (uint32_t ch = 0; ch < n; ++ch) {
+            if (!channels[ch]) continue;
+            const double x = channels[ch][i];
+            if (std::isfinite(x)) sum += x;
+        }
+        const float m = static_cast<float>(sum * scale);
+        mono[i] = std::isfinite(m) ? m : 0.0f;  // a huge double can overflow the float
+    }
+}
+
+} // namespace
+
+float mixToMono(const clap_process_t* proc, float* mono, uint32_t frames) {
+    const clap_audio_buffer_t* in = proc->audio_inputs;
+    const uint32_t n = in ? in->channel_count : 0;
+    if (n > 0 && in->data32)
+        mix(in->data32, n, mono, frames);
+    else if (n > 0 && in->data64)
+        mix(in->data64, n, mono, frames);
+    else
+        std::memset(mono, 0, sizeof(float) * frames);
+    float peak = 0;
+    for (uint32_t i = 0; i < frames; ++i) peak = std::fmax(peak, std::fabs(mono[i]));
+    return peak;
+}
+
+void copyToOutputs(const clap_process_t* proc, const float* mono, uint32_t frames) {
+    const clap_audio_buffer_t& out = proc->audio_outputs[0];
+    for (uint32_t ch = 0; ch < out.channel_count; ++ch) {
+        if (out.data32 && out.data32[ch])
+            std::memcpy(out.data32[ch], mono, sizeof(float) * frames);
+        else if (out.data64 && out.data64[ch])
+            for (uint32_t i = 0; i < frames; ++i) out.data64[ch][i] = mono[i];
+    }
+}

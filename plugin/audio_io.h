@@ -1,0 +1,19 @@
+#pragma once
+// Moving audio between the host's buffers and the mono work buffers. Audio thread; no allocation.
+
+#include <cstdint>
+
+#include "plugin/clap_api.h"
+
+// Writes frames_count zeros into every channel of every output port (32-bit buffers when
+// present, otherwise 64-bit).
+void zeroOut(const clap_process_t* proc);
+
+// The first input port mixed to mono (sum in double precision over its channels, divided by the
+// channel count) into mono[0..frames). A sample the host gives as NaN or infinity counts as
+// silence: one such sample must not poison the circuit states for ever. No channels, no buffers:
+// silence. Returns the block's peak.
+float mixToMono(const clap_process_t* proc, float* mono, uint32_t frames);
+
+// mono[0..frames) to every channel of the first output port.
+void copyToOutputs(const clap_process_t* proc, const float* mono, uint32_t frames);
