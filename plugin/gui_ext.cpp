@@ -1,16 +1,55 @@
-// The gui and timer extensions. The editor itself comes later; until then the plug-in offers the
-// gui extension but reports that no editor can be created.
+// The gui and timer-support extensions: the editor as an X11 child window embedded in the host's
+// window, driven by a 33 ms host timer. Everything here runs on the host's main thread. Every
+// entry point that makes X calls does so inside a tsx::Guard and under guiMutex (in that order).
 
 #include <cmath>
 #include <cstring>
 
+#include "editor/gui.h"
+#include "editor/layout.h"
+#include "editor/xguard.h"
 #include "plugin/callbacks.h"
+#include "plugin/gui_callbacks.h"
 #include "plugin/plugin.h"
 
 namespace {
 
+constexpr uint32_t kTimerPeriodMs = 33;
+
+const clap_host_timer_support_t* hostTimer(const Plugin& pl) {
+    if (!pl.host || !pl.host->get_extension) return nullptr;
+    return static_cast<const clap_host_timer_support_t*>(
+        pl.host->get_extension(pl.host, CLAP_EXT_TIMER_SUPPORT));
+}
+
+void unregisterTimer(Plugin& pl) {
+    const clap_host_timer_support_t* t = hostTimer(pl);
+    if (!t || pl.timerId == CLAP_INVALID_ID) return;
+    if (t->unregister_timer) t->unregister_timer(pl.host, pl.timerId);
+    pl.timerId = CLAP_INVALID_ID;
+}
+
+// Ends the editor's open gesture, if any, so that the host never keeps one dangling.
+void closeGesture(Plugin& pl) {
+    bool closed = false;
+    {
+        std::lock_guard<std::mutex> lock(pl.queueMutex);
+        if (pl.gestureParam >= 0 && pl.gestureParam < kParamCount) {
+            pl.guiEvents.push_back({pl.gestureParam, 0, Plugin::GuiEv::End});
+            pl.gestureParam = -1;
+            closed = true;
+        }
+    }
+    if (!closed || !pl.host || !pl.host->get_extension) return;
+    const auto* hp =
+        static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
+    if (hp && hp->request_flush) hp->request_flush(pl.host);
+}
+
+bool isX11(const char* api) { return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0; }
+
 bool g_supported(const clap_plugin_t*, const char* api, bool floating) {
-    return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0 && !floating;
+    return isX11(api) && !floating;
 }
 
 bool g_preferred(const clap_plugin_t*, const char** api, bool* floating) {
@@ -20,8 +59,41 @@ bool g_preferred(const clap_plugin_t*, const char** api, bool* floating) {
     return true;
 }
 
-bool g_create(const clap_plugin_t*, const char*, bool) { return false; }
-void g_destroy(const clap_plugin_t*) {}
+bool g_create(const clap_plugin_t* p, const char* api, bool floating) {
+    tsx::Guard guard;
+    if (!isX11(api) || floating) return false;
+    Plugin& pl = *self(p);
+    {
+        std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+        if (!pl.display) {
+            pl.display = tsx::openDisplay();
+            if (!pl.display) return false;
+        }
+        if (!pl.gui) {
+            pl.gui = std::make_unique<trevakgui::Gui>();
+            bindEditor(pl, *pl.gui);
+        }
+        pl.guiHeight = pl.guiWidth * trevakgui::kHeightPerWidth;
+    }
+    const clap_host_timer_support_t* t = hostTimer(pl);
+    if (t && t->register_timer && pl.timerId == CLAP_INVALID_ID) {
+        clap_id id = CLAP_INVALID_ID;
+        if (t->register_timer(pl.host, kTimerPeriodMs, &id)) pl.timerId = id;
+    }
+    return true;
+}
+
+void g_destroy(const clap_plugin_t* p) {
+    tsx::Guard guard;
+    Plugin& pl = *self(p);
+    closeGesture(pl);
+    unregisterTimer(pl);
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+    pl.gui.reset();  // frees the surfaces and the window (unless the host destroyed it already)
+    // The connection stays open and registered for a later create.
+    if (pl.display) tsx::sync(pl.display);
+}
+
 bool g_set_scale(const clap_plugin_t*, double) { return false; }
 
 bool g_get_size(const clap_plugin_t* p, uint32_t* w, uint32_t* h) {
@@ -44,38 +116,94 @@ bool g_resize_hints(const clap_plugin_t*, clap_gui_resize_hints_t* hints) {
     return true;
 }
 
+// Widths 700..2600; the height always follows the width (the proposed height is ignored).
 bool g_adjust_size(const clap_plugin_t*, uint32_t* w, uint32_t* h) {
     if (!w || !h) return false;
     double width = *w;
     if (width >= 2600) width = 2600;
     if (width <= 700) width = 700;
     *w = static_cast<uint32_t>(std::lround(width));
-    *h = static_cast<uint32_t>(std::lround(width * 458.5 / 2850));
+    *h = static_cast<uint32_t>(std::lround(width * trevakgui::kHeightPerWidth));
     return true;
 }
 
+// Takes the size as given (a host that skipped adjust_size gets what it asked for).
 bool g_set_size(const clap_plugin_t* p, uint32_t w, uint32_t h) {
+    tsx::Guard guard;
     Plugin& pl = *self(p);
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
     pl.guiWidth = w;
     pl.guiHeight = h;
+    if (pl.gui && pl.gui->win) pl.gui->resize(static_cast<int32_t>(w), static_cast<int32_t>(h));
     return true;
 }
 
-bool g_set_parent(const clap_plugin_t*, const clap_window_t*) { return false; }
+bool g_set_parent(const clap_plugin_t* p, const clap_window_t* window) {
+    tsx::Guard guard;
+    Plugin& pl = *self(p);
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+    if (!pl.gui) return false;
+    if (pl.gui->win) pl.gui->closeWindow();
+    if (!pl.display || !window) return false;
+    pl.gui->openWindow(pl.display, window->x11, static_cast<int32_t>(std::lround(pl.guiWidth)),
+                       static_cast<int32_t>(std::lround(pl.guiHeight)));
+    return true;
+}
+
 bool g_set_transient(const clap_plugin_t*, const clap_window_t*) { return false; }
 void g_suggest_title(const clap_plugin_t*, const char*) {}
-bool g_show(const clap_plugin_t*) { return false; }
-bool g_hide(const clap_plugin_t*) { return false; }
 
-void on_timer(const clap_plugin_t*, clap_id) {}
+bool g_show(const clap_plugin_t* p) {
+    tsx::Guard guard;
+    Plugin& pl = *self(p);
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+    if (!pl.gui) return false;
+    pl.gui->show();
+    trevakgui::present(*pl.gui);
+    return true;
+}
+
+bool g_hide(const clap_plugin_t* p) {
+    tsx::Guard guard;
+    Plugin& pl = *self(p);
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+    if (!pl.gui) return false;
+    pl.gui->hide();
+    return true;
+}
+
+// One editor tick: status line, record level, events and (if needed) a frame. Never waits for
+// guiMutex; a busy editor just skips the tick.
+void on_timer(const clap_plugin_t* p, clap_id) {
+    tsx::Guard guard;
+    Plugin& pl = *self(p);
+    std::unique_lock<std::recursive_mutex> lock(pl.guiMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !pl.gui) return;
+    try {
+        refreshStatus(pl);
+        pl.gui->level = pl.active.load() && !pl.idle.load() ? pl.eyeLevel.load() : 0.0;
+        pl.gui->pump();
+    } catch (...) {
+        // A failed tick leaves the editor as it was; the next tick tries again.
+    }
+}
 
 } // namespace
 
-void destroyEditor(Plugin&) {}
+void destroyEditor(Plugin& pl) {
+    unregisterTimer(pl);
+    tsx::Guard guard;
+    std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
+    pl.gui.reset();
+    if (pl.display) {
+        tsx::closeDisplay(pl.display);
+        pl.display = nullptr;
+    }
+}
 
 const clap_plugin_gui_t EXT_GUI = {
-    g_supported, g_preferred, g_create,      g_destroy,     g_set_scale,
-    g_get_size,  g_can_resize, g_resize_hints, g_adjust_size, g_set_size,
-    g_set_parent, g_set_transient, g_suggest_title, g_show, g_hide,
+    g_supported,  g_preferred,     g_create,        g_destroy, g_set_scale,
+    g_get_size,   g_can_resize,    g_resize_hints,  g_adjust_size, g_set_size,
+    g_set_parent, g_set_transient, g_suggest_title, g_show,    g_hide,
 };
 const clap_plugin_timer_support_t EXT_TIMER = {on_timer};

@@ -13,15 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/gui.h"
 #include "engine/setting.h"
 #include "plugin/clap_api.h"
 #include "plugin/params.h"
 
 namespace trevak {
 class Core;
-}
-namespace trevakgui {
-struct Gui;
 }
 struct _XDisplay;  // Xlib's Display
 
@@ -57,7 +55,7 @@ struct Plugin {
     std::atomic<bool> idle{false};       // engine asleep: silent input for long enough
     trevak::Setting cur;                 // the setting last handed to the engine (slewed)
     double outGain = 1.0;                // linear output gain
-    trevakgui::Gui* gui = nullptr;       // the editor object (owned); only while it exists
+    std::unique_ptr<trevakgui::Gui> gui; // the editor object; only while it exists
     _XDisplay* display = nullptr;        // the editor's own X connection
     clap_id timerId = CLAP_INVALID_ID;   // host timer driving the editor
     std::mutex queueMutex;               // guards guiEvents and gestureParam

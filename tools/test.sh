@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: an optimised build, then a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer that stops at the first error.
+# UndefinedBehaviorSanitizer that stops at the first error, then the threaded editor test with
+# ThreadSanitizer. The editor tests need an X server: every run gets its own Xvfb through xvfb-run
+# (-noreset: the server must not restart between test processes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 jobs=$(nproc)
+with_x() { xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"; }
 
 run_suite() {  # name, extra cmake arguments...
   local dir=build/$1; shift
   echo "== $dir"
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 600)
+  (cd "$dir" && with_x ctest --output-on-failure -j"$jobs" --timeout 600)
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
@@ -34,5 +37,12 @@ for target in state param_text; do
   fi
   rm -rf "$corpus"
 done
+
+# The editor (main thread) and processing (audio thread) at once, under ThreadSanitizer.
+echo "== build/tsan"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_TSAN=ON >/dev/null
+cmake --build build/tsan -j"$jobs" --target editor_thread_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/editor_threads/tsan.supp \
+  with_x build/tsan/tests/editor_threads/editor_thread_tests
 
 echo "all test suites passed"

@@ -1,0 +1,85 @@
+#include "plugin/gui_callbacks.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "plugin/plugin.h"
+
+namespace {
+
+// Asks the host to call flush (or process) soon, so that the queued edits reach it.
+void requestFlush(const Plugin& pl) {
+    if (!pl.host || !pl.host->get_extension) return;
+    const auto* hp =
+        static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
+    if (hp && hp->request_flush) hp->request_flush(pl.host);
+}
+
+} // namespace
+
+void editorSetValue(Plugin& pl, int id, double v) {
+    // A NaN would make the processing loop rebuild the circuits on every chunk and end up in the
+    // saved project; it can come from a pointer mapping at window width 0.
+    if (id < 0 || id >= kParamCount || !std::isfinite(v)) return;
+    v = clampToRow(id, v);
+    if (v == pl.params[id].load()) return;
+    pl.params[id].exchange(v);
+    pl.dirty.exchange(true);
+    {
+        std::lock_guard<std::mutex> lock(pl.queueMutex);
+        if (pl.gestureParam == id) {
+            pl.guiEvents.push_back({id, v, Plugin::GuiEv::Value});
+        } else {
+            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::Begin});
+            pl.guiEvents.push_back({id, v, Plugin::GuiEv::Value});
+            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::End});
+        }
+    }
+    requestFlush(pl);
+}
+
+void editorGesture(Plugin& pl, int id, bool begin) {
+    if (static_cast<unsigned>(id) >= static_cast<unsigned>(kParamCount)) return;
+    {
+        std::lock_guard<std::mutex> lock(pl.queueMutex);
+        if (begin) {
+            if (pl.gestureParam >= 0)
+                pl.guiEvents.push_back({pl.gestureParam, 0, Plugin::GuiEv::End});
+            pl.gestureParam = id;
+            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::Begin});
+        } else {
+            if (id != pl.gestureParam) return;
+            pl.gestureParam = -1;
+            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::End});
+        }
+    }
+    requestFlush(pl);
+}
+
+void bindEditor(Plugin& pl, trevakgui::Gui& g) {
+    Plugin* p = &pl;
+    g.getValue = [p](int id) {
+        return static_cast<unsigned>(id) < static_cast<unsigned>(kParamCount) ? p->params[id].load()
+                                                                               : 0.0;
+    };
+    g.setValue = [p](int id, double v) { editorSetValue(*p, id, v); };
+    // No lock: called only from drawing and pumping, with guiMutex held, and status is written
+    // only under that mutex.
+    g.statusText = [p] { return p->status; };
+    g.gesture = [p](int id, bool begin) { editorGesture(*p, id, begin); };
+}
+
+void refreshStatus(Plugin& pl) {
+    char line[160];
+    std::snprintf(line, sizeof line, "CPU %.1f %% of one core \u00b7 %.0f Hz%s",
+                  pl.cpuLoad.load() * 100, pl.sampleRate,
+                  pl.idle.load() ? " \u00b7 idle (silent input)" : "");
+    const std::string text = line;
+    const size_t dot = text.find(" \u00b7 ");
+    const std::string tail = dot == std::string::npos ? std::string() : text.substr(dot);
+    if (++pl.statusTicks > 14 || tail != pl.statusTail || pl.status.empty()) {
+        pl.statusTicks = 0;
+        pl.statusTail = tail;
+        pl.status = text;
+    }
+}

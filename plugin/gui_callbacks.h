@@ -1,0 +1,22 @@
+#pragma once
+// The editor's four callbacks bound to an instance, and the status line the timer keeps fresh.
+// Main thread only.
+
+struct Plugin;
+namespace trevakgui {
+struct Gui;
+}
+
+// Binds getValue, setValue, statusText and gesture of g to the instance.
+void bindEditor(Plugin& pl, trevakgui::Gui& g);
+
+// Rewrites the status line from the CPU load, the sample rate and the idle flag: the CPU figure
+// at most every 15 ticks, a change of rate or idle state at once. Called with guiMutex held.
+void refreshStatus(Plugin& pl);
+
+// Edits a parameter as the editor does: clamped, unchanged values dropped, queued for the host as
+// a self-contained gesture unless that parameter's gesture is open. Non-finite values are ignored.
+void editorSetValue(Plugin& pl, int id, double v);
+
+// Begins or ends the editor's host gesture on a parameter; at most one is open at a time.
+void editorGesture(Plugin& pl, int id, bool begin);
