@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the plug-in, installs it into ~/.clap where CLAP hosts look, and shows what a host sees.
+# Builds the plug-in, installs it into ~/.clap where CLAP hosts look, and does its main job: renders
+# the built-in demo phrase through the installed plug-in to out/demo.wav and out/demo.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTREVAK_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)"
 cmake --install build/release >/dev/null
-echo "installed: $HOME/.clap/trevak-mirvalde.clap"
-build/release/tools/trevak-info "$HOME/.clap/trevak-mirvalde.clap"
+plugin="$HOME/.clap/trevak-mirvalde.clap"
+echo "installed: $plugin"
+mkdir -p out
+build/release/tools/render/trevak-render --plugin "$plugin" --demo \
+  --out out/demo.wav --png out/demo.png
+echo "the demo is in $PWD/out: demo.wav (listen) and demo.png (waveforms and echo taps)"

@@ -1,0 +1,277 @@
+// trevak-render as a user meets it: the built executable run with good and bad command lines.
+// Third-party reference: Debian's ZamDelay (zam-plugins), whose "Time" parameter is its delay in
+// milliseconds; our own plug-in is driven through the same command line.
+
+#include "tests/render/run_tool.h"
+#include "tools/render/demo_phrase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kZam = "/usr/lib/clap/ZamDelay.clap";
+const std::string kOurs = TREVAK_CLAP_PATH;
+constexpr int kRate = 48000;
+
+class RenderCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = rt::scratchDir();
+        ASSERT_FALSE(dir.empty());
+        std::vector<float> click(kRate / 20, 0.0f); // 50 ms with a click at the start
+        click[0] = 0.5f;
+        ASSERT_TRUE(rt::writeWav(at("in.wav"), kRate, {click}));
+        ASSERT_TRUE(rt::writeWav(at("slow.wav"), 4000, {click}));
+        std::ofstream(at("notes.txt")) << "not audio, just words\n";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+    // Replaces "{dir}" in each argument by the scratch directory.
+    rt::Result run(std::vector<std::string> args) const {
+        for (std::string& a : args)
+            for (size_t p; (p = a.find("{dir}")) != std::string::npos;) a.replace(p, 5, dir);
+        return rt::run(args, dir);
+    }
+
+    std::string dir;
+};
+
+struct BadCase {
+    const char* what;
+    std::vector<std::string> args;
+    int code;                          // 2 for a command line the tool cannot follow, else 1
+    std::vector<std::string> mentions; // texts the one-line message must contain
+};
+
+const std::vector<BadCase>& badCases() {
+    static const std::vector<BadCase> cases = {
+        {"unknown parameter of ZamDelay, valid names listed",
+         {"--plugin", kZam, "--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Tiem=100"},
+         1,
+         {"unknown parameter \"Tiem\"", "\"Time\"", "\"Dry/Wet\"", "\"Feedback\""}},
+        {"unknown parameter of ours, valid names listed",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Head 1 position=120"},
+         1,
+         {"unknown parameter \"Head 1 position\"", "\"Mode\"", "\"Head 1 position (ms at 50 Hz)\"",
+          "\"Head link (heads move together)\""}},
+        {"missing input file", {"--in", "{dir}/absent.wav"}, 1, {"cannot read", "absent.wav"}},
+        {"text file as input", {"--in", "{dir}/notes.txt"}, 1, {"cannot read", "notes.txt"}},
+        {"value without digits",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Input=abc"},
+         1,
+         {"bad value \"abc\" for \"Input\"", "a number in 0.0 .. 10.0"}},
+        {"label in the wrong case",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Mode=swell"},
+         1,
+         {"\"swell\"", "Echo, Repeat, Swell"}},
+        {"value above the range",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Output (dB)=30"},
+         1,
+         {"outside its range -24.0 dB .. +24.0 dB"}},
+        {"not a finite number", {"--in", "{dir}/in.wav", "Input=nan"}, 1, {"bad value \"nan\""}},
+        {"read-only parameter of ZamDelay",
+         {"--plugin", kZam, "--in", "{dir}/in.wav", "Delaytime=100"},
+         1,
+         {"\"Delaytime\" is read-only"}},
+        {"rate other than the file's",
+         {"--plugin", kZam, "--in", "{dir}/in.wav", "--rate", "44100"},
+         1,
+         {"48000 Hz", "not resampled"}},
+        {"file at a rate below the rendered ones",
+         {"--plugin", kZam, "--in", "{dir}/slow.wav"},
+         1,
+         {"4000 Hz", "8000 .. 768000 Hz"}},
+        {"missing plug-in file", {"--plugin", "{dir}/none.clap", "--demo"}, 1, {"cannot load"}},
+        {"text file as plug-in", {"--plugin", "{dir}/notes.txt", "--demo"}, 1, {"cannot load"}},
+        {"library without clap_entry",
+         {"--plugin", "libm.so.6", "--demo"},
+         1,
+         {"has no clap_entry"}},
+        {"output in a missing folder",
+         {"--plugin", kZam, "--in", "{dir}/in.wav", "--tail", "0", "--out", "{dir}/no/o.wav"},
+         1,
+         {"cannot write", "no/o.wav"}},
+        {"picture in a missing folder",
+         {"--plugin", kZam, "--in", "{dir}/in.wav", "--tail", "0", "--out", "{dir}/o.wav", "--png",
+          "{dir}/no/p.png"},
+         1,
+         {"cannot write", "no/p.png"}},
+        {"rate that is not a number", {"--demo", "--rate", "fast"}, 2, {"--rate", "\"fast\""}},
+        {"zero block size", {"--demo", "--block", "0"}, 2, {"--block"}},
+        {"fractional block size", {"--demo", "--block", "1.5"}, 2, {"--block"}},
+        {"negative tail", {"--demo", "--tail", "-1"}, 2, {"--tail"}},
+        {"unknown option", {"--demo", "--frobnicate"}, 2, {"--frobnicate"}},
+        {"option without its value", {"--in"}, 2, {"--in needs a value"}},
+        {"no input", {"Mode=Echo"}, 2, {"no input"}},
+        {"two inputs", {"--demo", "--in", "{dir}/in.wav"}, 2, {"either --in FILE or --demo"}},
+        {"word that is no setting", {"--demo", "loud"}, 2, {"\"loud\""}},
+        {"setting without a name", {"--demo", "=3"}, 2, {"\"=3\""}},
+    };
+    return cases;
+}
+
+} // namespace
+
+// Every bad command line ends with one line on stderr and a non-zero exit, never a crash.
+TEST_F(RenderCli, BadInputGivesOneLineAndNonZeroExit) {
+    for (const BadCase& c : badCases()) {
+        SCOPED_TRACE(c.what);
+        const rt::Result r = run(c.args);
+        ASSERT_TRUE(r.exited) << "killed by a signal; stderr: " << r.err;
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(rt::lineCount(r.err), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("trevak-render: ", 0), 0u) << r.err;
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RenderCli, HelpAndListPrintAndSucceed) {
+    const rt::Result help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: trevak-render", 0), 0u) << help.out;
+
+    // Our plug-in's 25 parameters after a header line, switches with their labels.
+    const rt::Result list = run({"--list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_EQ(rt::lineCount(list.out), 26u) << list.out;
+    EXPECT_NE(list.out.find("(Echo, Repeat, Swell)"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Head 1 position (ms at 50 Hz)"), std::string::npos);
+}
+
+// A click through ZamDelay set to 100 ms: the output is the input plus the tail, the echo's peak
+// lies 100 ms after the click, and the impulse response analysis finds the tap there too.
+TEST_F(RenderCli, ZamDelayEchoLandsAtItsDelayTime) {
+    const rt::Result r = run({"--plugin", kZam, "--in", "{dir}/in.wav", "--out", "{dir}/o.wav",
+                              "--png", "{dir}/o.png", "--tail", "0.25", "Time=100"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const rt::Wav w = rt::readWav(at("o.wav"));
+    ASSERT_EQ(w.channels.size(), 1u);
+    EXPECT_EQ(w.rate, kRate);
+    ASSERT_EQ(w.channels[0].size(), size_t(kRate / 20 + kRate / 4));
+
+    size_t peak = kRate / 100; // after the direct click has died away
+    for (size_t i = peak; i < w.channels[0].size(); ++i)
+        if (std::fabs(w.channels[0][i]) > std::fabs(w.channels[0][peak])) peak = i;
+    EXPECT_NEAR(static_cast<double>(peak), 0.100 * kRate, 2.0);     // its low-pass smears a little
+    EXPECT_NE(r.out.find(" 0.0 ms ("), std::string::npos) << r.out; // the direct sound
+    EXPECT_NE(r.out.find(" 100.0 ms ("), std::string::npos) << r.out;
+    EXPECT_EQ(rt::slurp(at("o.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+}
+
+// After the input comes the tail: --tail when given, else the plug-in's own (ours reports 0.4 s in
+// Echo mode with its default heads, 19200 samples at 48 kHz, by its documented tail rule), else
+// 2 s for a plug-in without the tail extension (ZamDelay). An input without frames gives just it.
+TEST_F(RenderCli, TailFollowsTheOptionOrThePlugIn) {
+    ASSERT_TRUE(rt::writeWav(at("empty.wav"), kRate, {{}}));
+    struct Case {
+        std::vector<std::string> args;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {{"--plugin", kZam, "--in", "{dir}/empty.wav", "--tail", "0.1"}, kRate / 10},
+        {{"--plugin", kZam, "--in", "{dir}/empty.wav"}, 2 * kRate},
+        {{"--plugin", kZam, "--in", "{dir}/in.wav"}, kRate / 20 + 2 * kRate},
+        {{"--in", "{dir}/in.wav", "Mode=Echo"}, kRate / 20 + 19200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " ... " + c.args.back());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", "{dir}/o.wav", "--png", "{dir}/o.png"});
+        const rt::Result r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const rt::Wav w = rt::readWav(at("o.wav"));
+        ASSERT_EQ(w.channels.size(), 1u);
+        EXPECT_EQ(w.channels[0].size(), c.frames) << r.out;
+    }
+}
+
+// The output file has as many channels as the plug-in's output port: ZamDelay stays mono and
+// hears the mean of a stereo input (here left = -right, so silence, while the same sine in mono
+// comes through); ours takes the input's layout
+// through its configurable ports and copies its mono result to both channels.
+TEST_F(RenderCli, OutputChannelsFollowThePlugInsPort) {
+    struct Case {
+        std::string plugin;
+        size_t inChannels, outChannels;
+    };
+    const Case cases[] = {{kZam, 1, 1}, {kZam, 2, 1}, {kOurs, 1, 1}, {kOurs, 2, 2}};
+    const size_t frames = kRate / 50;
+    std::vector<float> left(frames), right(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        left[i] = 0.25f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+        right[i] = -left[i];
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plugin + " with " + std::to_string(c.inChannels) + " input channel(s)");
+        const std::vector<std::vector<float>> in =
+            c.inChannels == 1 ? std::vector<std::vector<float>>{left}
+                              : std::vector<std::vector<float>>{left, right};
+        ASSERT_TRUE(rt::writeWav(at("layout.wav"), kRate, in));
+        const rt::Result r = run({"--plugin", c.plugin, "--in", "{dir}/layout.wav", "--out",
+                                  "{dir}/layout-out.wav", "--tail", "0.01"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const rt::Wav w = rt::readWav(at("layout-out.wav"));
+        ASSERT_EQ(w.channels.size(), c.outChannels);
+        EXPECT_EQ(w.channels[0].size(), frames + kRate / 100);
+        float peak = 0;
+        for (float v : w.channels[0]) peak = std::max(peak, std::fabs(v));
+        // ZamDelay leaves a tiny offset (about 1e-12) on silence; the sine itself comes through
+        // at about 0.1 with its default mix.
+        if (c.plugin == kZam) {
+            EXPECT_EQ(peak < 1e-9f, c.inChannels == 2) << "peak " << peak;
+        }
+        if (c.outChannels == 2) {
+            EXPECT_EQ(w.channels[0], w.channels[1]);
+        }
+    }
+}
+
+// The demo phrase through our plug-in at a low rate, with settings given by name and read by the
+// plug-in's own text conversion: a label ("Swell") and a number for a name with spaces.
+TEST_F(RenderCli, OurPlugInRendersTheDemoWithNamedSettings) {
+    const double rate = 22050;
+    const rt::Result r =
+        run({"--demo", "--rate", "22050", "--tail", "0.5", "--out", "{dir}/d.wav", "--png",
+             "{dir}/d.png", "Mode=Swell", "Head 1 position (ms at 50 Hz)=120"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Mode = Swell"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Head 1 position (ms at 50 Hz) = 120.0"), std::string::npos) << r.out;
+    const rt::Wav w = rt::readWav(at("d.wav"));
+    EXPECT_EQ(w.rate, 22050);
+    ASSERT_EQ(w.channels.size(), 1u); // the demo is mono and our ports follow it
+    EXPECT_EQ(w.channels[0].size(),
+              static_cast<size_t>(std::lround(tr::kDemoSeconds * rate) + std::lround(0.5 * rate)));
+    EXPECT_EQ(rt::slurp(at("d.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+}
+
+// The host's cutting into blocks, the short last block included, must not show in the result:
+// our plug-in without parameter changes computes the same samples whatever the block size (its
+// settings are flushed before activation, so nothing slews). One block of 4096 holds the whole
+// render at 8 kHz.
+TEST_F(RenderCli, BlockSizeDoesNotChangeOurOutput) {
+    std::vector<float> click(400, 0.0f);
+    click[0] = 0.5f;
+    ASSERT_TRUE(rt::writeWav(at("click8k.wav"), 8000, {click}));
+    std::vector<std::vector<float>> outputs;
+    for (const char* block : {"4096", "7", "512"}) {
+        const rt::Result r = run({"--in", "{dir}/click8k.wav", "--out", "{dir}/b.wav", "--tail",
+                                  "0.3", "--block", block});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const rt::Wav w = rt::readWav(at("b.wav"));
+        ASSERT_EQ(w.channels.size(), 1u);
+        ASSERT_EQ(w.channels[0].size(), 400u + 2400u);
+        outputs.push_back(w.channels[0]);
+    }
+    float peak = 0;
+    for (float v : outputs[0]) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 1e-3f); // equal because there is sound in them, not because they are silent
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[2], outputs[0]);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Runs the built trevak-render as a child process, as a user would, and collects its exit status,
+// stdout and stderr. Also writes small WAV fixtures with libsndfile.
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace rt {
+
+struct Result {
+    bool exited = false; // false: killed by a signal (a crash)
+    int code = -1;
+    std::string out, err;
+};
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A fresh directory per test under the system's temporary folder.
+inline std::string scratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "trevak-render-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return {};
+    return tmpl;
+}
+
+inline Result run(const std::vector<std::string>& args, const std::string& dir) {
+    const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{TREVAK_RENDER_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Result r;
+    const int rc = posix_spawn(&pid, TREVAK_RENDER_PATH, &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    return r;
+}
+
+inline size_t lineCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s) n += c == '\n';
+    return n + (!s.empty() && s.back() != '\n');
+}
+
+// Writes a 32-bit float WAV; channels[c][frame].
+inline bool writeWav(const std::string& path, int rate,
+                     const std::vector<std::vector<float>>& channels) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = static_cast<int>(channels.size());
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    const size_t frames = channels.front().size();
+    std::vector<float> inter(frames * channels.size());
+    for (size_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < channels.size(); ++c)
+            inter[i * channels.size() + c] = channels[c][i];
+    const bool ok = sf_writef_float(f, inter.data(), static_cast<sf_count_t>(frames)) ==
+                    static_cast<sf_count_t>(frames);
+    return sf_close(f) == 0 && ok;
+}
+
+struct Wav {
+    int rate = 0;
+    std::vector<std::vector<float>> channels;
+};
+
+inline Wav readWav(const std::string& path) {
+    SF_INFO info{};
+    Wav w;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return w;
+    std::vector<float> inter(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(f, inter.data(), info.frames);
+    sf_close(f);
+    w.rate = info.samplerate;
+    w.channels.assign(static_cast<size_t>(info.channels), std::vector<float>(size_t(info.frames)));
+    for (size_t i = 0; i < size_t(info.frames); ++i)
+        for (size_t c = 0; c < w.channels.size(); ++c)
+            w.channels[c][i] = inter[i * w.channels.size() + c];
+    return w;
+}
+
+} // namespace rt

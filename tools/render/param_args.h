@@ -1,0 +1,55 @@
+#pragma once
+// Parameters addressed by name on the command line: the plug-in's own names, ranges, labels and
+// text conversion, read through the CLAP params extension. Main thread, instance not active.
+
+#include "tools/host/clap_host.h"
+#include "tools/render/options.h"
+
+#include <string>
+#include <vector>
+
+namespace tr {
+
+struct ParamInfo {
+    clap_param_info_t info;
+    std::vector<std::string> labels; // display texts of a stepped parameter's steps, else empty
+};
+
+// A resolved setting: what goes into a parameter value event.
+struct ParamValue {
+    clap_id id;
+    void* cookie;
+    double value;
+    std::string name;
+};
+
+class ParamTable {
+  public:
+    explicit ParamTable(const th::Instance& inst);
+
+    const std::vector<ParamInfo>& all() const { return params_; }
+
+    // Finds the parameter and converts the text with the plug-in's text_to_value. The text must
+    // begin with a number or with one of the parameter's labels, and the value must lie in range.
+    // Throws RenderError with one line that names what is wrong (and the valid choices).
+    ParamValue resolve(const Assignment& a) const;
+
+    // "name  min .. max  default D  [labels]" lines for --list.
+    std::string listing() const;
+
+    // The plug-in's display text for a value.
+    std::string text(clap_id id, double value) const;
+
+  private:
+    const ParamInfo& find(const std::string& name) const;
+
+    const th::Instance& inst_;
+    std::vector<ParamInfo> params_;
+};
+
+// Applies the values through the params flush callback (instance inactive), so that activation
+// already sees them, and returns them as an input event list for the first processed block.
+void flushValues(const th::Instance& inst, const std::vector<ParamValue>& values,
+                 th::InputEvents& events);
+
+} // namespace tr

@@ -1,0 +1,16 @@
+#pragma once
+// Audio files through libsndfile. Main thread only; errors are RenderError with one line of text.
+
+#include "tools/render/audio.h"
+
+#include <string>
+
+namespace tr {
+
+// Reads any file libsndfile understands (WAV, AIFF, FLAC, ...) into planar floats.
+Audio readAudio(const std::string& path);
+
+// Writes a 32-bit float WAV file with the audio's rate and channel count.
+void writeWav(const std::string& path, const Audio& audio);
+
+} // namespace tr
