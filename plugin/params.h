@@ -40,7 +40,8 @@ extern const ParamRow PD[kParamCount];
 // The unit by which head positions become delay ratios: one head spacing at nominal drum speed.
 constexpr double kHeadUnitMs = 74.39824945295405;
 
-// Upper bound first, then lower bound; a NaN stays NaN (callers filter non-finite values).
+// Upper bound first, then lower bound. A NaN comes out as the row's maximum: callers drop
+// non-finite values before they get here.
 inline double clampToRow(int id, double v) {
     const ParamRow& r = PD[id];
     v = v < r.max ? v : r.max;
