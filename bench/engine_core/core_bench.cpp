@@ -1,0 +1,82 @@
+// The engine's cost: one host-rate sample at the common host rates (a real-time factor follows
+// from items per second), activation's init, and one same-topology apply.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/core.h"
+#include "engine/host_rate.h"
+
+namespace {
+
+trevak::Core engineAt(double rate) {
+    trevak::Core core;
+    core.init(rate, trevak::Setting(), 50, 0.2, 1.0);
+    return core;
+}
+
+// Default setting (Repeat, head 2) with a 440 Hz tone at -20 dBFS, after one second of signal so
+// that the echoes are running. x_realtime is how many times faster than real time the engine
+// runs on one core; its inverse is the share of a core it needs.
+void BM_HostSample(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    trevak::Core core = engineAt(rate);
+    const double w = 2 * M_PI * 440 / rate;
+    long n = 0;
+    auto input = [&] { return 0.1 * std::sin(w * static_cast<double>(n++)); };
+    for (long k = 0; k < static_cast<long>(rate); ++k) trevak::stepAtHostRate(core, input());
+    for (auto _ : state) benchmark::DoNotOptimize(trevak::stepAtHostRate(core, input()));
+    state.SetItemsProcessed(state.iterations());
+    state.counters["x_realtime"] =
+        benchmark::Counter(1 / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HostSample)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
+
+void BM_Init(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        trevak::Core core;
+        core.init(rate, trevak::Setting(), 50, 0.2, 1.0);
+        benchmark::DoNotOptimize(core.outNorm);
+    }
+}
+BENCHMARK(BM_Init)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
+
+// One apply as the processing loop makes it while a knob moves: both circuits rebuilt and
+// recompiled through the compiler's value-only path (swell moves by one slew step each time).
+void BM_ApplySameTopology(benchmark::State& state) {
+    trevak::Core core = engineAt(48000);
+    trevak::Setting s = core.setting;
+    double step = 0.01;
+    for (auto _ : state) {
+        if (s.swell + step > 0.9 || s.swell + step < 0.1) step = -step;
+        s.swell += step;
+        core.apply(s);
+    }
+}
+BENCHMARK(BM_ApplySameTopology)->Unit(benchmark::kMicrosecond);
+
+// A whole knob sweep as the processing loop makes it, one slew step per apply, counting which
+// compiler path each stage took (a full compile resets the compiler's update count).
+void BM_KnobSweepCompilePaths(benchmark::State& state) {
+    const int knob = static_cast<int>(state.range(0));
+    trevak::Core core = engineAt(48000);
+    long full = 0, incremental = 0;
+    for (auto _ : state) {
+        trevak::Setting s = core.setting;
+        double* field[] = {&s.input, &s.swell, &s.volume, &s.bass, &s.treble, &s.dry};
+        for (int k = 0; k <= 100; ++k) {
+            *field[knob] = k / 100.0;
+            core.apply(s);
+            for (const trevak::Net1* stage : {&core.rec, &core.pb})
+                (stage->comp.updates == 0 ? full : incremental) += 1;
+        }
+    }
+    state.counters["full"] = benchmark::Counter(static_cast<double>(full), benchmark::Counter::kAvgIterations);
+    state.counters["incremental"] =
+        benchmark::Counter(static_cast<double>(incremental), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KnobSweepCompilePaths)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
