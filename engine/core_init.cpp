@@ -29,6 +29,9 @@ double limitVarispeed(double v) {
 
 void Core::init(double hostRate, const Setting& s, double mains, double levelVolts,
                 double speedFactor) {
+    // The half-band coefficients are designed on first use; make that use here, so that it never
+    // falls on the audio thread (at host rates without oversampling init runs no half-band filter).
+    hbCoef();
     Setting nominal = s;
     nominal.dry = parts.dryNominal;  // calibration always sees the nominal Dry position
 
