@@ -4,7 +4,9 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang
+  build-essential cmake pkg-config
+  clang libclang-rt-14-dev        # libFuzzer and clang's sanitizer runtimes (only recommended by clang)
+  fonts-dejavu-core               # the "Sans" face the editor and the render plots draw with
   dpf-source                      # CLAP interface headers
   libcairo2-dev libx11-dev libxtst-dev libstb-dev libjpeg-dev
   libsndfile1-dev
