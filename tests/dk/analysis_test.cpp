@@ -49,13 +49,7 @@ TEST(AcResponse, RcLowPassCornerAndPhase) {
 
 TEST(AcResponse, SingleWindingIsAnInductor) {
     // R = 2.5 kohm into L = 2.5 H to ground: V(l) / U = j w L / (R + j w L).
-    dk::Net net;
-    net.src.push_back({net.n("l"), 2500.0, 0});
-    dk::Net::Cpl set;
-    set.w = {{net.n("l"), 0}};
-    set.L = dk::Mat(1, 1);
-    set.L.a = {2.5};
-    net.cpl.push_back(set);
+    dk::Net net = dktest::singleWinding();
     for (double f : {1.0, 159.0, 2e3}) {
         const C jwl(0.0, kTwoPi * f * 2.5);
         const C ref = jwl / (2500.0 + jwl);

@@ -22,6 +22,19 @@ inline dk::Net rcLowPass() {
 }
 inline constexpr double kRcTau = 1001e-6;
 
+// Input 0 drives node "l" through 2.5 kohm into a 2.5 H winding to ground (a one-winding coupled
+// set): V(l) / U = s L / (R + s L). No output is declared.
+inline dk::Net singleWinding() {
+    dk::Net net;
+    net.src.push_back({net.n("l"), 2500.0, 0});
+    dk::Net::Cpl set;
+    set.w = {{net.n("l"), 0}};
+    set.L = dk::Mat(1, 1);
+    set.L.a = {2.5};
+    net.cpl.push_back(set);
+    return net;
+}
+
 // Bilinear (trapezoidal) discretisation of 1 / (1 + s tau) at sample period T, run on `u`:
 // y[n] = (u[n] + u[n-1]) / (1 + k) + (k - 1) / (k + 1) y[n-1] with k = 2 tau / T, from rest.
 inline std::vector<double> bilinearLowPass(const std::vector<double>& u, double tau, double T) {

@@ -33,13 +33,7 @@ TEST(Runner, WithoutDevicesIsTheLinearSystem) {
 TEST(Runner, SingleWindingStepFollowsBilinearInductor) {
     // 2.5 kohm source resistance into a 2.5 H winding to ground: V(l) / U = s L / (R + s L).
     // Bilinear with k = 2 L / T: y[n] = (k (u[n] - u[n-1]) - (R - k) y[n-1]) / (R + k).
-    dk::Net net;
-    net.src.push_back({net.n("l"), 2500.0, 0});
-    dk::Net::Cpl set;
-    set.w = {{net.n("l"), 0}};
-    set.L = dk::Mat(1, 1);
-    set.L.a = {2.5};
-    net.cpl.push_back(set);
+    dk::Net net = dktest::singleWinding();
     net.out("l", "0");
     dk::Runner run = makeRunner(net, kFs);
     const double R = 2500.0, k = 2.0 * 2.5 * kFs;
