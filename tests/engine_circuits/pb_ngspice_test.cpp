@@ -75,14 +75,7 @@ const Pb& settledPb(int which) {
 
 TEST(PbNgspice, SameNetlistSameOperatingPoint) {
     const Pb& p = settledPb(0);
-    const SpiceResult ng = runNgspice(deckFromBuilt(p.built, p.settled.u, -1), {}, 0);
-    ASSERT_TRUE(ng.ok) << ng.log;
-    double worst = 0;
-    for (int k = 1; k <= p.built.net.nodes; ++k) {
-        const double ours = p.settled.volts[k], ref = ng.op.at(spiceNode(k));
-        EXPECT_NEAR(ours, ref, 1e-5 * std::abs(ref) + 1e-4) << "node " << k;
-        worst = std::max(worst, std::abs(ours - ref));
-    }
+    const double worst = expectSameOperatingPoint(p.built, p.settled);
     std::printf("playback side, same netlist: largest node voltage difference %.3g V\n", worst);
 }
 

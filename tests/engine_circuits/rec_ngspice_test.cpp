@@ -60,14 +60,7 @@ const Rec& settledRec(int which) {
 // table interpolation (about 1e-8 relative).
 TEST(RecNgspice, SameNetlistSameOperatingPoint) {
     const Rec& r = settledRec(0);
-    const SpiceResult ng = runNgspice(deckFromBuilt(r.built, r.settled.u, -1), {}, 0);
-    ASSERT_TRUE(ng.ok) << ng.log;
-    double worst = 0;
-    for (int k = 1; k <= r.built.net.nodes; ++k) {
-        const double ours = r.settled.volts[k], ref = ng.op.at(spiceNode(k));
-        EXPECT_NEAR(ours, ref, 1e-5 * std::abs(ref) + 1e-4) << "node " << k;
-        worst = std::max(worst, std::abs(ours - ref));
-    }
+    const double worst = expectSameOperatingPoint(r.built, r.settled);
     std::printf("record side, same netlist: largest node voltage difference %.3g V\n", worst);
 }
 

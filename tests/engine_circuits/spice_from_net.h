@@ -3,6 +3,7 @@
 // exactly the netlist our solver compiled. Node k becomes "n<k>", ground stays "0".
 
 #include "engine/built.h"
+#include "tests/engine_circuits/settle.h"
 
 #include <string>
 #include <vector>
@@ -13,5 +14,10 @@ std::string spiceNode(int node);
 
 // u: the DC value of every input; acInput: the input that gets the unit AC drive (-1: none).
 std::string deckFromBuilt(const trevak::Built& b, const std::vector<double>& u, int acInput);
+
+// Solves the same netlist's operating point in ngspice (.op with the settled inputs) and expects
+// every node voltage of `s` to match it within the solver's Newton tolerance; returns the largest
+// difference in volts.
+double expectSameOperatingPoint(const trevak::Built& b, const Settled& s);
 
 } // namespace circuittest
