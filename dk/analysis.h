@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Small-signal analyses for initialisation and calibration: they allocate and run dense O(n^3)
 // eliminations, so they are not for the per-sample path. Neither keeps state between calls.

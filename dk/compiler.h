@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Turns a netlist and a sample rate into a compiled system (trapezoidal rule, nodal analysis,
 // device ports coupled through K). The compiler caches the inverse of the last nodal matrix and,

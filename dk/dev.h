@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // A nonlinear device as the runtime solver sees it: a run of consecutive netlist ports and a law
 // (the device function) that maps its port voltages to port currents and their Jacobian.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // One body for the small dense solve, instantiated either with a run-time size (int) or with a
 // compile-time size (std::integral_constant). Sharing the body guarantees that the fixed-size

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Dense numeric kernels of the circuit solver: in-place inversion, the small linear solve of the
 // per-sample Newton iteration, and their complex counterparts for small-signal analysis.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // A circuit as plain data: named nodes (node 0 is ground, spelled "0") and lists of linear
 // elements, nonlinear device ports and outputs. Every two-terminal branch counts its current from

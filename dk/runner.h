@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Runs a compiled system sample by sample. Each step predicts the device port voltages, solves
 // the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Stamping into nodal matrices whose row and column k-1 belong to node k; ground (node 0) has no
 // row or column and its entries are dropped.

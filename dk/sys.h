@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // A compiled circuit: the discrete-time state-space system that the compiler makes from a netlist
 // and the runner steps sample by sample. Trapezoidal companions turn capacitors and windings into

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // One editor frame: the panel picture scaled to the window, the state-dependent parts over it in
 // panel units, and the status strip under it in strip units.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The editor object: one per plug-in instance while the editor exists. It holds the window's
 // handles, the decoded panel picture, the pointer state and four callbacks bound to the instance;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Which control lies under a panel point. The areas are a little larger than the drawn controls
 // (knobs by 1.3 times their radius) so that a slightly missed knob still takes the drag.
 

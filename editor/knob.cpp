@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // From a knob position to parameter values, with the head link that moves all four heads by one
 // factor.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Where the controls sit on the panel and how a parameter value turns into a knob position.
 // Everything is in panel units: the panel picture is 2850 x 240, origin top left, y down. The panel

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Small cairo helpers shared by the frame drawing and the panel generator: colours given as
 // 0..255 triples, rounded rectangles and text placed by its ink extents.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Decodes the panel picture embedded in the library into a cairo image surface. Done once per
 // editor object; frames only blit a scaled copy of it.
 

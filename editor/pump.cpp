@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The editor's event loop and frame scheduler, run from the host timer: pointer input becomes
 // parameter edits and host gestures, and a frame is drawn only when something visible changed.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The texts a frame shows, built into fixed buffers so that drawing a frame allocates nothing for
 // them. Each builder reads parameters through the editor's getValue callback.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The editor's X11 child window and its cairo surface. Main thread, inside a tsx::Guard, with the
 // instance's guiMutex held.
 

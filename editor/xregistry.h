@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The registry of the editors' X connections and the guard's per-thread state, behind the Guard
 // of editor/xguard.h.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // What a circuit builder produces: the netlist, its nonlinear devices in the order they were added
 // and the solve group of each device (parallel to devs).

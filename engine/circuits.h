@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The two amplifier circuits of the unit as netlists. Only element values depend on the Setting:
 // every Setting gives the same nodes and elements in the same order, so the compiler can keep its

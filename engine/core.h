@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The echo engine: the record-side circuit, the drum and the playback-side circuit, run one base-
 // rate sample at a time. Below a base rate of 88 kHz the record side and the drum run at twice the

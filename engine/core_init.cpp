@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Engine initialisation: internal rates, drum, a simulated warm-up to the circuits' operating
 // point, the move of that point to the real rates, and the calibration of the recording
 // saturation, the echo gain and the dry gain from small-signal responses at 1 kHz.

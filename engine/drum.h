@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The rotating steel-wire drum between the record and playback amplifiers. It stores the record
 // head current as magnetisation (record loss, tanh saturation, erase residue, noise), turns it into

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Design of the drum's playback head filter: the head voltage is the time derivative of the flux
 // it picks up, weakened at short wavelengths by the head-to-wire spacing and by the gap length.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Rate doubler and halver built on one polyphase IIR half-band filter: two parallel chains of four
 // first-order allpass sections each. Passband up to 0.46, stopband from 0.54 of the lower rate.

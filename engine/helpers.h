@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Small adders shared by the two circuit builders: triodes, inductors, potentiometers, sources and
 // transconductances, and the bookkeeping of solve groups. A Helpers object lives only while one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // One circuit stage of the engine: the netlist it last compiled, its runtime solver, its compiler
 // (which caches the factorisation for value-only recompiles) and the builder result it came from.

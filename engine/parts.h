@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Fixed component values of the modelled unit: resistors (ohm), capacitors (F), inductances (H),
 // pot positions (0..1), tube operating points (V, A), supplies (V) and switch contacts (ohm).

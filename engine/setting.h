@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The user controls that change the simulated circuits. The shell builds one from its parameters,
 // slews its continuous fields and hands it to the engine; the engine rebuilds both amplifier

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Current laws of the two triode types, as the circuit solver's device function.
 // Port 0 is grid to cathode, port 1 is plate to cathode; volts in, amperes out.

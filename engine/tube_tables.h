@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Tabulated shape functions of the triode laws: softplus(x)^k and its derivative on a uniform grid,
 // read back by cubic Hermite interpolation. A table lookup replaces a logarithm, an exponential and

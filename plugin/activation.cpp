@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Activation builds a running engine for a sample rate from the parameters; deactivation drops it.
 // Start of processing and reset only ask the processing loop to clear the drum. Main thread for
 // activation and deactivation, audio thread for start, stop and reset.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Moving audio between the host's buffers and the mono work buffers. Audio thread; no allocation.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Every CLAP declaration the shell uses, from whichever copy of the interface headers the build
 // was given, completed by our own declarations where that copy lacks them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Pieces of the CLAP 1.2 interface that older header copies (such as Debian's dpf-source, 1.1.1)
 // do not carry. The layouts are those of the published interface; the ABI is stable across 1.x.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The library's CLAP face: the exported entry, the factory and the one descriptor.
 
 #include <cstring>

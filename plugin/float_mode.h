@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Flush-to-zero and denormals-are-zero for the lifetime of the guard; the previous floating-point
 // control state comes back on every way out. Decaying signals in the circuit solver would

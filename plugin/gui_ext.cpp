@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The gui and timer-support extensions: the editor as an X11 child window embedded in the host's
 // window, driven by a 33 ms host timer. Everything here runs on the host's main thread. Every
 // entry point that makes X calls does so inside a tsx::Guard and under guiMutex (in that order).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The parameter table and the CLAP parameter queries. Every query runs on the host's main thread
 // except par_flush, which the host may also call on its audio thread while not processing.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The 25 parameters: one static table whose row number is the parameter id, plus the helpers the
 // shell and the editor share for clamping and for turning switch values into integers.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The plug-in instance record. Every CLAP callback recovers it from the plug-in object's
 // plugin_data pointer. Fields shared between the host's main thread and its audio thread are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Audio ports (one input, one output, mono or stereo as the host configures), latency and tail.
 // Main thread.
 

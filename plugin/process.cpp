@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The process callback: events, the mono mix, settings updates at control rate, the engine at its
 // own rate, output gain, and the figures the editor shows (CPU load, magic eye, idle). Audio
 // thread. Nothing here allocates unless the host sends a longer block than it announced.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The state extension: the 25 parameter values as text in the host's project. Main thread.
 
 #include <cstring>

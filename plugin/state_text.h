@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The project state: one line "id=value" per parameter, written and read the same way whatever
 // locale the host process runs in.

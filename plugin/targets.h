@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // What the parameters ask of the engine: the Setting, the mode rule and the head ratio rule.
 // Used by activation and by the processing loop.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Turns a binary file into a C++ source that defines it as a byte array.
 # Usage: cmake -DIN=<file> -DOUT=<source.cpp> -DNAME=<symbol> -P embed.cmake
 file(READ "${IN}" hex HEX)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The panel picture, a baseline JPEG of 2850 x 240 pixels, compiled into the library from
 // resources/panel.jpg at build time.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Builds the plug-in, installs it into ~/.clap where CLAP hosts look, and does its main job: renders
 # the built-in demo phrase through the installed plug-in to out/demo.wav and out/demo.png.
 set -euo pipefail

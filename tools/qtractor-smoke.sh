@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Runs the built plug-in inside a real third-party CLAP host, Debian's qtractor, headless (Xvfb,
 # jackd with its dummy backend, a one-track session), with the workplace's qtractor-smoke tool when
 # it sits beside this repository in ../shared/tools. The tool checks that qtractor's scanner reads

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Installs the Debian packages that building, running and testing the plug-in need.
 # Idempotent: packages already present are left alone; apt-get runs only when something is missing.
 set -euo pipefail

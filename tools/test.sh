@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Builds and runs the whole test suite: an optimised build, then a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer that stops at the first error, then the threaded editor test with
 # ThreadSanitizer. The editor tests need an X server: every run gets its own Xvfb through xvfb-run

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # The VST3 face: clap-wrapper's VST3 entry points are linked into the plug-in module itself, over
 # its own clap_entry. Included from plugin/CMakeLists.txt, because the wrapper attaches build steps
 # to the module, and CMake allows that only in the folder that made the target.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026 the Trevak Mirvalde authors
 # Stand-in for clap-wrapper's top-level CMakeLists.txt. face.cmake copies this file, as
 # CMakeLists.txt, into a build-tree folder whose cmake/, src/, include/ and libs/ are links into
 # CLAP_WRAPPER_ROOT, so the wrapper's own CMake functions run with the relative paths they expect.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Benchmark circuits: a three-stage triode amplifier (a few two-port devices, each in its own
 // solve group) and a long, mostly linear filter ladder with two diode ports.

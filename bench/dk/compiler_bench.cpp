@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Full compile against incremental compiles (1 and 6 changed resistors) on the 70-node ladder.
 
 #include "bench/dk/circuits.h"

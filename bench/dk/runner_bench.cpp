@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Cost of dk::Runner::step per sample at 48 kHz on a triode amplifier and a large linear ladder.
 
 #include "bench/dk/circuits.h"

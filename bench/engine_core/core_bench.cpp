@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The engine's cost: one host-rate sample at the common host rates (a real-time factor follows
 // from items per second), activation's init, and one same-topology apply.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Cost of one drum sample at 96 kHz: a write (record loss, erase, saturation, the playback filter
 // dot product, wear blur when worn) and a read of the four heads, as the engine step does them.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // CPU load of the built plug-in's process call as a host sees it, steady and while "Length of
 // swell" sweeps from end to end (the settings update then recompiles the circuits every control
 // chunk), next to Debian's ZamDelay CLAP in the same host as a yardstick. x_realtime is how many

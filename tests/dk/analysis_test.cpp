@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Small-signal analysis and node voltages against closed-form circuit solutions.
 
 #include "dk/analysis.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Circuit compiler: counts and companions, projections against closed-form circuit solutions,
 // the incremental (rank-one) path against full compiles, and singular circuits.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Device laws for the solver tests. The exponential laws are continued by their tangent above a
 // knee so that a wild Newton trial cannot overflow; ngspice gets the same expressions.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Dense kernels: inversion, the small solve (fixed-size against general), sparse products and the
 // complex counterparts. Expected values are closed forms or properties (A A^-1 = I, A x = b).
 

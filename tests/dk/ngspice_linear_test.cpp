@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Linear circuits against ngspice: the fixed-step trapezoidal transient of ngspice is the same
 // discretisation as ours, so the two must agree to rounding; its AC analysis checks acResponse.
 

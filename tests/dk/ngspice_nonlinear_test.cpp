@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // A circuit with device ports driven hard into their exponential laws, against ngspice running
 // the same laws as behavioural current sources with a fixed trapezoidal step.
 

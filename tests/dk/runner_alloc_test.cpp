@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The per-sample path allocates nothing, in every stage of the solve.
 
 #include "tests/dk/circuits.h"

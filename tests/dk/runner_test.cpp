@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Runtime solver: grouping, the Newton step and its limits, the fallback stages, state across
 // recompiles, copies, and agreement with independent solutions (closed forms, bisection, finite
 // differences).

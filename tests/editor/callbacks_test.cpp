@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The editor's four callbacks as the shell binds them, the status line, and the parts of the gui
 // and timer extensions that need no X server.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The frame drawing, checked by reading pixels of off-screen renders. Most renders are made at
 // width 2850, where one window pixel is one panel unit, without a panel picture, so that every
 // pixel that is not the background colour (10, 10, 10) was drawn by the editor.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // An instance record with an editor object bound to it, without a window or an X server. Pointer
 // events are constructed and handed to Gui::handleEvent, as pump would after reading them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The X error guard's handler bookkeeping. Xlib's handler slot is a plain function pointer and the
 // guard consults the connection registry only by address, so none of this needs a server.
 

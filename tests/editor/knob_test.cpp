@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // From knob positions to parameter values through the shell's own callbacks (which clamp and
 // drop unchanged values), including the head link.
 

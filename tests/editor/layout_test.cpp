@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Knob positions of parameter values and the hit areas of the panel's controls.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The embedded panel picture decodes, and its artwork sits where the editor draws over it: the
 // code draws buttons into recesses, levers out of sockets and pointers onto knob caps, so a
 // picture made for another layout would show at once.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Pointer input as pump hands it to the editor: drags, wheel notches, double clicks, button and
 // lever clicks, hover and leave, and what reaches the host's event queue.
 

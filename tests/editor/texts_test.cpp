@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The status strip's texts and the change key, built from parameter values.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The editor on the main thread and processing on the audio thread at the same time, as a host
 // runs them. Built with ThreadSanitizer by the test command, which then reports any data race
 // between the two; the test itself checks that the host sees a well-formed event stream.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The editor window inside a host window: its size, resizing, and what it shows compared with an
 // off-screen drawing of the same state.
 

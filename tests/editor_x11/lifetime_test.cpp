@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Editor lifetimes a host can produce: its window destroyed under the editor, several instances
 // with editors at once, a destroy in the middle of a drag, and an editor made again.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Real pointer events (XTEST) on an embedded editor, and what the host receives.
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Editors of the built plug-in embedded in real windows on a real X server (Xvfb under the test
 // command), driven through the CLAP gui and timer extensions and by pointer events injected with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Playback side netlist: shape, numbering, the mode and head-button contacts, and which values
 // follow the Setting.
 #include "dk/compiler.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Record side netlist: shape, numbering and which values follow the Setting.
 #include "dk/compiler.h"
 #include "engine/circuits.h"

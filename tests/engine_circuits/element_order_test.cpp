@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Element order of both netlists, transcribed from the unit's parts list: the order fixes the
 // numbering of states, so it must not drift, and some parts (interelectrode capacitances, 1e11 ohm
 // leaks) are too small to show in any response.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Runs ngspice in batch mode on a circuit and reads back its operating point and its AC response,
 // as an independent reference for our solver. The triode laws are available to decks as the

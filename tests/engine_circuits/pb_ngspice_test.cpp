@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Playback side against ngspice: the output triode's operating point after our warm-up and the
 // 1 kHz responses from the dry and head inputs to the output, the feedback output and head 1's
 // preamplifier, in the three modes with different buttons and knobs; once for the netlist our

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Record side against ngspice: the operating point after our warm-up and the 1 kHz small-signal
 // responses, once for the netlist our builder made (solver and device law on the same circuit)
 // and once for a hand transcription of the unit (the builder's nodes, ports and values).

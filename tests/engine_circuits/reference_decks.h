@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The two amplifier circuits written out by hand for ngspice from the unit's component list, with
 // named nodes and literal values: a transcription independent of our builders, so that a wrong

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Brings a built circuit to rest with our own solver, the way the engine warms up: compiled at
 // 8 kHz, every input ramped from 0 over the first 0.2 s, 4 s in all.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Writes a built circuit as ngspice element lines, element for element, so that ngspice solves
 // exactly the netlist our solver compiled. Node k becomes "n<k>", ground stays "0".

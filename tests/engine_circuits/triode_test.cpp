@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Triode laws: values against the closed forms written out directly, the Jacobian against central
 // differences of the currents, continuity across every branch boundary, and the operating points
 // quoted for the preamplifier and cathode-follower stages.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The shape tables against softplus(x)^k evaluated directly (log1p form), off the grid.
 #include "engine/tube_tables.h"
 

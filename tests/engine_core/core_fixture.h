@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Engines initialised once per host rate and setting and copied for each test (init simulates a
 // 4 s warm-up; copies are cheap and independent).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The echo engine as a whole: internal rates, calibrated gains, echo timing, recirculation and
 // staying sound under hostile input.
 

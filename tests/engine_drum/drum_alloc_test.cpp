@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The per-sample drum and half-band calls allocate nothing, whatever moves: speed glide (filter
 // interpolation), head glides, wobble, wear blur, noise, and clear.
 

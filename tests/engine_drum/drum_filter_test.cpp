@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The playback filter table: its normalisation, its phase (a differentiator, not its negative),
 // its magnitude against the analytic head response, its taps against an independently integrated
 // and truncated ideal response, the speed grid lookup, and the ring dot product in write.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Drum setup: ring and filter sizes per rate, speed from mains and varispeed with its limits, what
 // setup keeps, the blur kernels, and clear.
 

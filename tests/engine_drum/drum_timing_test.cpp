@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // When the heads hear what was recorded: echo times at each head through the whole write and read
 // path, the head and speed glides, eccentricity and the speed wobble.
 

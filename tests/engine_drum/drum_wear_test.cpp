@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The worn-drum blur: when it starts and stops, and what it computes (a Lorentzian spread whose
 // width is the recorded extra spacing).
 

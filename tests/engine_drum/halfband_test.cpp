@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The half-band rate changers: coefficient design against an independent elliptic-function
 // computation, measured magnitude responses against the allpass transfer functions and against
 // the elliptic filter's theoretical ripple, DC behaviour and the up-down round trip.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Measurement helpers for the drum and half-band tests: least-squares fits of sinusoids of known
 // frequency, and the DTFT of a finite impulse response.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The module's dynamic symbol table as binutils' nm reads it from the ELF file: the only names a
 // host can look up. Everything else of ours (and of the libraries linked in) must stay local.
 

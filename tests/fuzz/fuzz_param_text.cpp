@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Parameter text from the user (text_to_value) and display texts of arbitrary values into buffers
 // of arbitrary size (value_to_text): nothing may read or write out of bounds, and the display text
 // must always be terminated inside the buffer.

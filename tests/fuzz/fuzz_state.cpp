@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Feeds arbitrary bytes to the state loader through streams that move an arbitrary number of bytes
 // per call. Whatever arrives, every parameter must end finite and inside its range, and a save of
 // the result must load back to the same values.

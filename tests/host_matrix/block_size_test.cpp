@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // How a host cuts the signal into blocks must not matter: single frames, the largest blocks, odd
 // sizes, a random size on every call and blocks longer than announced at activation all give the
 // same output, bit for bit, at a base rate and on the decimating path.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Audio buffers for one input and one output port, laid out the way a host may hand them over:
 // 32- or 64-bit samples, mono or stereo, separate or shared (in-place) memory. Every buffer holds

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Hosts may hand the same memory as input and output. Processing in place gives exactly the
 // result of processing into separate buffers, for 32- and 64-bit samples, mono and stereo, with
 // a different signal on each input channel.

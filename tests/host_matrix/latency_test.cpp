@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // A host delays every other track by the latency the plug-in reports, so the report must match
 // the delay the signal really takes. With every head off only the dry path remains; the peak of
 // its response to a click lies at the reported latency, or one sample later where the tube

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The call sequences real hosts make around processing: activation cycles at changing rates with
 // resets in between, deactivation without stopping first (hosts shutting down do this), a second
 // activation without a deactivation, destruction of a running instance, start and reset dropping

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Hosts run the instances of a project on several audio threads at once. Instances share the
 // library's code and its read-only tables and nothing else: two instances processing (and
 // recompiling their circuits for parameter changes) at the same time on two threads give exactly

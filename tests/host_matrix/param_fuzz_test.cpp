@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Parameter fuzzing through process events, the way validators and automation-heavy hosts do it:
 // several changes per block at random times, random values, the range ends, values far outside
 // the range and non-finite ones, unknown ids, and events the plug-in must ignore (other event

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Hosts show parameter values as text and let users type them back. For every parameter and 100
 // evenly spaced values across its range, value -> text -> value -> text gives the same text twice
 // and the same value twice: what is shown can be typed in again and means the same.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // One host and one instance of the built plug-in, and a render loop that feeds a signal through
 // it in a given sequence of block sizes and checks every process call the way a validator does.

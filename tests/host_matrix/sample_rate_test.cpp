@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Every sample rate a host may offer, from a rate no interface uses up to 768 kHz: activation
 // succeeds, every call writes exactly its block with finite, normal-or-zero samples, nothing is
 // allocated while processing, and the signal comes through.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // What a host does when it scans for plug-ins: it loads the library, creates a throwaway instance
 // while offering no host extension at all, reads descriptor, parameters, ports, latency, tail and
 // state, and destroys it again, all without activating it. That must be cheap and ask nothing of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Project state the way hosts move it: through streams that take or give only a few bytes per
 // call, into a new instance, and sometimes from garbage (a damaged project, a wrong chunk).
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Hosts that process only while their transport rolls: the plug-in is called, then not at all for
 // a long while (the steady time jumps), then again. Nothing in the plug-in may depend on the gap:
 // the output is exactly that of a host that never paused.

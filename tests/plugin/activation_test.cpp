@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Activation turns the parameters into a running engine; the rules it applies on the way.
 
 #include <cmath>

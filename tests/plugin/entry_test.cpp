@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The entry, factory, descriptor and extension lookup, as a host sees them through the ABI.
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Parameter events from the host, and editor edits reported back as host output events.
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The parameter list, display texts and text parsing, through the CLAP params extension.
 
 #include <cmath>

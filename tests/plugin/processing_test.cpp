@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The processing loop: mono mix, settings updates at control rate, idle sleep, and staying sound
 // whatever the host feeds in.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // What a listener hears, through the built plug-in: the dry path at unit gain and the echo of the
 // default setting at the time the drum geometry gives.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Projects move between machines: the state text must not follow the host process's locale.
 // A German locale (decimal comma) is compiled into a temporary folder with Debian's localedef.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The test host speaks real CLAP, not only our own reading of the headers: it loads a third-party
 // plug-in (Debian's ZamDelay from zam-plugins), lists it, activates it and processes audio.
 

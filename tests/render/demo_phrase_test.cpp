@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The demo's plucked strings are in tune: a Karplus-Strong loop whose period is rate / f, split
 // into a delay line, the average's half sample and an all-pass for the fraction. The pitch is
 // measured independently as the peak of the output's spectrum.

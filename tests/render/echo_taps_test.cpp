@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The echo-tap finder on impulse responses built in closed form: a click, decaying 2 kHz bursts
 // at known times, noise and small bumps. The largest sample of a burst sin(2 pi f t) exp(-t / tau)
 // lies at t = atan(2 pi f tau) / (2 pi f) after its onset, 0.122 ms for f = 2 kHz, tau = 2 ms.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // trevak-render as a user meets it: the built executable run with good and bad command lines.
 // Third-party reference: Debian's ZamDelay (zam-plugins), whose "Time" parameter is its delay in
 // milliseconds; our own plug-in is driven through the same command line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Runs the built trevak-render as a child process, as a user would, and collects its exit status,
 // stdout and stderr. Also writes small WAV fixtures with libsndfile.

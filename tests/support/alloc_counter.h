@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Counts heap allocations made by the current thread, to guard real-time paths: a test program
 // that adds tests/support/alloc_counter.cpp to its sources replaces the global operator new.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // An instance made from the shell's own objects linked into the test program, for the few checks
 // that need to look at the instance record (flags the host cannot see, the editor queue).

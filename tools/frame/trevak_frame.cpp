@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Renders one editor frame off-screen to a PNG, exactly as the editor draws it into its window:
 //   trevak-frame out.png [--width W] [--level L] [--hover ID] [--drag K] [--status TEXT]
 //   [id=value]...

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // A small CLAP host for tests and tools. It loads a built .clap file with dlopen, finds clap_entry
 // and drives the plug-in only through the CLAP ABI, recording every call the plug-in makes back

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // trevak-info [PLUGIN.clap]: loads a CLAP plug-in the way a host does and prints what a host
 // learns before activating it: the descriptor and every parameter with its range and default.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The static panel artwork, drawn in panel units (2850 x 240) from the editor's layout tables.
 // Everything that changes with the state (buttons, levers, pointers, the eye) is the editor's;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Knob caps with their scales, captions and scale ends, and the RECORD window of the magic eye.
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The logo block at the far left: a drum emblem seen from above (wire winding, four playback
 // heads and the erase magnet around it) over the product name.
 

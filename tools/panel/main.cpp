@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // Draws the static front panel and writes it as the baseline JPEG the editor embeds:
 //   trevak-panel resources/panel.jpg [preview.png]
 // The artwork is drawn entirely here with cairo; no picture from anywhere else goes into it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The plate itself: a dark grey-green brushed finish, a thin gold border, corner screws and the
 // gold dividers between the control groups.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // The switch groups: MODE recesses, the HEADS matrix (feedback and playback rows), and the two
 // lever switches LINK and MAINS with their sockets.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The built-in demo phrase: plucked strings and a drum hit, synthesised so that the tool can show
 // the effect without any audio file at hand. Deterministic for a given rate.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 // trevak-render: renders audio offline through a CLAP effect (ours by default) and writes the
 // result as WAV, optionally with a picture of the waveforms and the echo taps. See --help.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Parameters addressed by name on the command line: the plug-in's own names, ranges, labels and
 // text conversion, read through the CLAP params extension. Main thread, instance not active.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The render's picture: input and output waveforms on one time axis, and the impulse response's
 // envelope in dB on a millisecond axis with its echo taps marked. Written as PNG with cairo.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // The plug-in's audio ports as a host sees them, the request for a mono or stereo layout that
 // matches the input, and the float buffers handed to each process call. Main thread.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // A progress bar on stderr for renders that take a while. It appears only on a terminal and only
 // once a render has run for a couple of seconds, so quick renders and logs stay clean.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #include "tools/render/render_job.h"
 
 #include "tools/render/demo_phrase.h"

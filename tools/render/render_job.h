@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // What the command asks for, start to end: read or synthesise the input, render it through the
 // plug-in, write the WAV, and optionally render the impulse response and draw the picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // One plug-in instance driven through a whole offline render, in the order a CLAP host must keep:
 // create and init, port layout, parameter values (flushed while inactive), activate, start

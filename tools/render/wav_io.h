@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Audio files through libsndfile. Main thread only; errors are RenderError with one line of text.
 
