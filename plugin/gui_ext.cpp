@@ -42,10 +42,7 @@ void closeGesture(Plugin& pl) {
             closed = true;
         }
     }
-    if (!closed || !pl.host || !pl.host->get_extension) return;
-    const auto* hp =
-        static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
-    if (hp && hp->request_flush) hp->request_flush(pl.host);
+    if (closed) requestFlush(pl);
 }
 
 bool isX11(const char* api) { return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0; }

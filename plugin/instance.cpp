@@ -10,7 +10,14 @@
 
 namespace {
 
-bool pl_init(const clap_plugin_t*) { return true; }
+// CLAP allows looking up host extensions from init on, not before.
+bool pl_init(const clap_plugin_t* p) {
+    Plugin& pl = *self(p);
+    if (pl.host && pl.host->get_extension)
+        pl.hostParams = static_cast<const clap_host_params_t*>(
+            pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
+    return true;
+}
 void pl_main(const clap_plugin_t*) {}
 
 void pl_destroy(const clap_plugin_t* p) {

@@ -43,6 +43,9 @@ struct Plugin {
     std::atomic<int32_t> outChannels{2}; // output port channel count, 1 or 2
     clap_plugin_t clap{};                // handed to the host; plugin_data points here
     const clap_host_t* host = nullptr;
+    // The host's "clap.params", looked up once in init (null when the host has none): some hosts
+    // log every lookup of an extension they lack, and the editor edits often.
+    const clap_host_params_t* hostParams = nullptr;
     double sampleRate = 48000;           // Hz, written by activation
     std::unique_ptr<trevak::Core> core;  // the echo engine; only while active
     std::array<std::atomic<double>, kParamCount> params{};  // plain values, index = id

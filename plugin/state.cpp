@@ -42,9 +42,8 @@ bool readAll(const clap_istream_t* stream, std::string& text) {
 
 // Hosts cache displayed values; CLAP asks a plug-in to say when loading state changed them.
 void announceNewValues(const Plugin& pl) {
-    if (!pl.host || !pl.host->get_extension) return;
-    const auto* hp = static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
-    if (hp && hp->rescan) hp->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
+    if (pl.hostParams && pl.hostParams->rescan)
+        pl.hostParams->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
 }
 
 bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {

@@ -30,7 +30,10 @@ struct Render {
 
 class Rig {
 public:
-    explicit Rig(Layout layout = {}) : layout_(layout) {
+    // `prepareHost` sets up what the host offers before the instance is created and initialised.
+    explicit Rig(Layout layout = {}, const std::function<void(th::Host&)>& prepareHost = {})
+        : layout_(layout) {
+        if (prepareHost) prepareHost(host);
         inst_ = std::make_unique<th::Instance>(trevaktest::library(), host, trevaktest::pluginId());
     }
 
