@@ -148,9 +148,9 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void processActive(Plugin& pl, const clap_process_t* proc) {
+clap_process_status processActive(Plugin& pl, const clap_process_t* proc) {
     const uint32_t frames = proc->frames_count;
-    if (frames == 0) return;
+    if (frames == 0) return CLAP_PROCESS_CONTINUE;
     if (pl.monoIn.size() < frames) {  // a longer block than announced
         pl.monoIn.assign(static_cast<size_t>(frames) + 16, 0.0f);
         pl.monoOut.assign(static_cast<size_t>(frames) + 16, 0.0f);
@@ -167,9 +167,11 @@ void processActive(Plugin& pl, const clap_process_t* proc) {
         pl.silentSamples = 0;
     }
     if (pl.idle.load()) {
+        // Asleep: the outputs are constant zeros, and the host may skip calls until input or
+        // events arrive (the wake-up above sees either).
         pl.eyeLevel.exchange(0.0);
-        zeroOut(proc);
-        return;
+        zeroOut(proc, true);
+        return CLAP_PROCESS_SLEEP;
     }
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -193,6 +195,7 @@ void processActive(Plugin& pl, const clap_process_t* proc) {
         pl.cpuLoad.exchange(0.0);
         pl.core->drum.clear();
     }
+    return CLAP_PROCESS_CONTINUE;
 }
 
 } // namespace
@@ -208,7 +211,7 @@ clap_process_status pl_process(const clap_plugin_t* p, const clap_process_t* pro
             zeroOut(proc);
             return CLAP_PROCESS_CONTINUE;
         }
-        processActive(pl, proc);
+        return processActive(pl, proc);
     } catch (...) {
         zeroOut(proc);
     }

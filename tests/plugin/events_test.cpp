@@ -41,6 +41,7 @@ TEST_F(PluginTest, InactiveProcessStillAppliesEventsAndOutputsSilence) {
     in.paramValue(3, 9);
     th::OutputEvents out;
     EXPECT_EQ(inst->process(block.process(&in, &out)), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(block.outConstantMask(), 0u);  // silence, but not the silence of sleep
     EXPECT_EQ(inst->value(3), 9);
     for (uint32_t ch = 0; ch < 2; ++ch)
         for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(block.out32(ch)[i], 0.0f);
