@@ -118,12 +118,17 @@ struct BlockResult {
     bool blewUp = false;  // the engine produced a non-finite or out-of-range sample
 };
 
-BlockResult runEngine(Plugin& pl, uint32_t frames) {
+// Runs the block in control chunks on the grid that carries across blocks. A parameter event
+// takes effect at the start of the chunk that holds its time; one whose chunk began in an earlier
+// block can only be applied now and is seen at the next chunk start.
+BlockResult runEngine(Plugin& pl, uint32_t frames, TimedEvents& events) {
     BlockResult res;
     const int64_t chunk = controlChunk(pl.sampleRate);
     uint32_t pos = 0;
+    events.applyBefore(pl, pl.chunkLeft);
     while (pos < frames) {
         if (pl.chunkLeft <= 0) {
+            events.applyBefore(pl, pos + chunk);
             settingsUpdate(pl);
             pl.chunkLeft = chunk;
         }
@@ -148,9 +153,12 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-clap_process_status processActive(Plugin& pl, const clap_process_t* proc) {
+clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedEvents& events) {
     const uint32_t frames = proc->frames_count;
-    if (frames == 0) return CLAP_PROCESS_CONTINUE;
+    if (frames == 0) {
+        events.applyRest(pl);
+        return CLAP_PROCESS_CONTINUE;
+    }
     if (pl.monoIn.size() < frames) {  // a longer block than announced
         pl.monoIn.assign(static_cast<size_t>(frames) + 16, 0.0f);
         pl.monoOut.assign(static_cast<size_t>(frames) + 16, 0.0f);
@@ -161,6 +169,9 @@ clap_process_status processActive(Plugin& pl, const clap_process_t* proc) {
         pl.idle.exchange(false);
     }
     const float inPeak = mixToMono(proc, pl.monoIn.data(), frames);
+    // Asleep, the output is silence until the engine wakes, so an event's time does not matter;
+    // applied now, any event wakes the engine at the start of this block.
+    if (pl.idle.load()) events.applyRest(pl);
     const bool moved = pl.dirty.load() || continuousTargetsMoved(pl);
     if (pl.idle.load() && (inPeak >= kInputSilence || moved)) {
         pl.idle.exchange(false);
@@ -175,7 +186,8 @@ clap_process_status processActive(Plugin& pl, const clap_process_t* proc) {
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    const BlockResult res = runEngine(pl, frames);
+    const BlockResult res = runEngine(pl, frames, events);
+    events.applyRest(pl);  // times past the block's end, which a host should not send
     // A blown-up state would otherwise stay blown up: start the next block from the rest point.
     if (res.blewUp) pl.core->recover();
     pl.eyeLevel.exchange(pl.core->eye);
@@ -203,16 +215,18 @@ clap_process_status processActive(Plugin& pl, const clap_process_t* proc) {
 clap_process_status pl_process(const clap_plugin_t* p, const clap_process_t* proc) {
     FlushDenormals ftz;
     Plugin& pl = *self(p);
+    TimedEvents events(proc->in_events);
     try {
-        apply_events(pl, proc->in_events);
         emit_gui(pl, proc->out_events);
         if (!pl.active.load() || !pl.core || proc->audio_inputs_count == 0 ||
             proc->audio_outputs_count == 0 || !proc->audio_inputs || !proc->audio_outputs) {
+            events.applyRest(pl);
             zeroOut(proc);
             return CLAP_PROCESS_CONTINUE;
         }
-        return processActive(pl, proc);
+        return processActive(pl, proc, events);
     } catch (...) {
+        events.applyRest(pl);  // no parameter change is lost with the block
         zeroOut(proc);
     }
     return CLAP_PROCESS_CONTINUE;

@@ -138,12 +138,14 @@ public:
     uint64_t outConstantMask() const { return outBuf_.constant_mask; }
 
 private:
+    // A call of 0 frames has no samples to describe; its mask is not looked at.
     std::string checkConstantMask() const {
+        if (n_ == 0) return {};
         const uint32_t n = outBuf_.channel_count;
         const uint64_t mask = outBuf_.constant_mask;
         if (n < 64 && (mask >> n) != 0) return "constant_mask names channels the port lacks";
         for (uint32_t c = 0; c < n && c < 64; ++c) {
-            if (!(mask >> c & 1) || n_ == 0) continue;
+            if (!(mask >> c & 1)) continue;
             const double first = out(c, 0);
             for (uint32_t i = 1; i < n_; ++i) {
                 const double x = out(c, i);
