@@ -19,6 +19,7 @@
 #include "engine/setting.h"
 #include "plugin/clap_api.h"
 #include "plugin/params.h"
+#include "plugin/ramp.h"
 
 namespace trevak {
 class Core;
@@ -59,7 +60,11 @@ struct Plugin {
     int64_t silentSamples = 0;           // host samples since input or output carried signal
     std::atomic<bool> idle{false};       // engine asleep: silent input for long enough
     trevak::Setting cur;                 // the setting last handed to the engine (slewed)
-    double outGain = 1.0;                // linear output gain
+    // Linear output gain and the engine's volts at digital full scale ("Level"), each fading to a
+    // new value over a few milliseconds so that an automated jump does not click. The level
+    // ramp's value is written into the engine between its samples while it moves.
+    Ramp outGain;
+    Ramp level{0.2, 0.2};
     std::unique_ptr<trevakgui::Gui> gui; // the editor object; only while it exists
     _XDisplay* display = nullptr;        // the editor's own X connection
     clap_id timerId = CLAP_INVALID_ID;   // host timer driving the editor

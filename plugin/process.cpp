@@ -22,6 +22,9 @@ namespace {
 constexpr float kInputSilence = 1e-6f;
 constexpr double kOutputSilence = 0.0003;
 constexpr double kSlewStep = 0.01;  // largest change of a continuous setting per control chunk
+// Output and Level fade to a new value in 10 ms: a 6 dB step on a 150 Hz tone then leaves less
+// than -75 dB of it above 3 kHz (-35 dB when switched at once), and automation lags only 10 ms.
+constexpr double kGainFadeSeconds = 0.010;
 constexpr double kSlowestSpeed = 0.2325680393613781;  // drum speed limits relative to nominal
 constexpr double kFastestSpeed = 2.488319999999998;
 
@@ -101,8 +104,9 @@ void updateScalars(Plugin& pl) {
     drum.wearDepth = 3e-05 * w;
 
     for (int k = 0; k < 4; ++k) drum.headTarget[k] = headRatio(param(kHead1 + k));
-    core.fullScale = param(kLevel) / 1000;
-    pl.outGain = std::pow(10.0, param(kOutput) / 20);
+    const auto fade = static_cast<int64_t>(std::lround(pl.sampleRate * kGainFadeSeconds));
+    pl.level.aim(param(kLevel) / 1000, fade);
+    pl.outGain.aim(std::pow(10.0, param(kOutput) / 20), fade);
 }
 
 // Hands moved parameters to the engine. Runs once per control chunk.
@@ -123,6 +127,7 @@ struct BlockResult {
 // block can only be applied now and is seen at the next chunk start.
 BlockResult runEngine(Plugin& pl, uint32_t frames, TimedEvents& events) {
     BlockResult res;
+    trevak::Core& core = *pl.core;
     const int64_t chunk = controlChunk(pl.sampleRate);
     uint32_t pos = 0;
     events.applyBefore(pl, pl.chunkLeft);
@@ -135,7 +140,10 @@ BlockResult runEngine(Plugin& pl, uint32_t frames, TimedEvents& events) {
         const uint32_t end = pos + static_cast<uint32_t>(std::min<int64_t>(pl.chunkLeft, frames - pos));
         pl.chunkLeft -= end - pos;
         for (; pos < end; ++pos) {
-            const double o = trevak::stepAtHostRate(*pl.core, pl.monoIn[pos]) * pl.outGain;
+            // Per host sample, also on the decimating path: the engine reads the level only when
+            // it steps, every D host samples, and so follows the fade at its own rate.
+            core.fullScale = pl.level.next();
+            const double o = trevak::stepAtHostRate(core, pl.monoIn[pos]) * pl.outGain.next();
             const float out = static_cast<float>(o);
             if (std::isfinite(out)) {
                 pl.monoOut[pos] = out;
