@@ -55,3 +55,22 @@ TEST(EventTiming, AnEventChangesTheOutputWithinOneControlChunkOfItsTime) {
         EXPECT_LT(changed - eventAt, controlChunk(c.rate)) << "changed at " << changed;
     }
 }
+
+// Two values for one parameter inside one control chunk: they are applied in list order at the
+// chunk's start, so the later one wins and an excursion that returns within the chunk is not heard.
+TEST(EventTiming, WithinOneChunkTheLastValueWins) {
+    const double rate = 48000;
+    const std::vector<uint32_t> blocks = {512, 512, 512};
+    const hm::Signal in = hm::programme(rate, 3 * 512);
+    hm::Rig plain, automated;
+    ASSERT_TRUE(plain.activate(rate, 512));
+    ASSERT_TRUE(automated.activate(rate, 512));
+    const hm::Render a = plain.render(in, blocks);
+    const hm::Render b = automated.render(in, blocks, [](size_t block, uint32_t, th::InputEvents& ev) {
+        if (block != 1) return;
+        ev.paramValue(15, -6, 420);  // Output (dB); frames 420 and 440 share the chunk from 416
+        ev.paramValue(15, 0, 440);
+    });
+    ASSERT_EQ(a.problem + b.problem, "");
+    EXPECT_EQ(hm::firstDifference(a.out[0], b.out[0]), -1);
+}
