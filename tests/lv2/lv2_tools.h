@@ -53,15 +53,23 @@ inline const std::string& coreOnlyDir() {
 }
 
 // Runs argv[0] (looked up in PATH) with LV2_PATH pointing at our bundle and the LV2 core only.
-inline Result run(std::vector<std::string> args, const std::string& dir) {
+inline Result run(std::vector<std::string> args, const std::string& dir,
+                  const std::vector<std::string>& extraEnv = {}) {
     const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> env{std::string("LV2_PATH=") + kBundles + ":" + coreOnlyDir()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    auto overridden = [&env](const std::string& var) {
+        const std::string name = var.substr(0, var.find('=') + 1);
+        for (const std::string& e : env)
+            if (e.rfind(name, 0) == 0) return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("LV2_PATH=", 0) != 0) env.push_back(*e);
+        if (!overridden(*e)) env.push_back(*e);
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
