@@ -37,7 +37,9 @@ struct Session {
         const std::vector<std::string> args{"ardour7-lua", kHere + "/ardour/" + script, dir, lt::kUri};
         lt::Result r = lt::run(args, root, env);
         if (!r.exited) {
-            std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it once more\n", script.c_str());
+            const std::string tail = r.err.size() > 400 ? r.err.substr(r.err.size() - 400) : r.err;
+            std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it once more. "
+                        "Its last words:\n%s\n", script.c_str(), tail.c_str());
             if (freshSession) fs::remove_all(dir);
             r = lt::run(args, root, env);
         }
