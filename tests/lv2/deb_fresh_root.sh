@@ -22,6 +22,7 @@ dpkg-deb -f "$deb" Depends
 root=$(mktemp -d /tmp/trevak-fresh-root-XXXXXX)
 trap 'rm -rf --one-file-system "$root"' EXIT
 echo "== fresh root $root"
+chmod 755 "$root"  # apt inside drops to its own user for downloads
 debootstrap --variant=minbase bookworm "$root" >"$root.log" 2>&1 || { tail -20 "$root.log"; exit 1; }
 rm -f "$root.log"
 cp "$deb" "$root/tmp/"

@@ -62,6 +62,11 @@ inline Result run(std::vector<std::string> args, const std::string& dir,
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> env{std::string("LV2_PATH=") + kBundles + ":" + coreOnlyDir()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+#ifdef TREVAK_SANITIZER_PRELOAD
+    // Our bundle is instrumented, the host is not; the host's own leaks are not ours to report.
+    env.push_back(std::string("LD_PRELOAD=") + TREVAK_SANITIZER_PRELOAD);
+    env.push_back("ASAN_OPTIONS=halt_on_error=1:detect_leaks=0");
+#endif
     auto overridden = [&env](const std::string& var) {
         const std::string name = var.substr(0, var.find('=') + 1);
         for (const std::string& e : env)
