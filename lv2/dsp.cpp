@@ -15,17 +15,12 @@
 #include <new>
 
 #include "lv2/dsp_state.h"
+#include "lv2/features.h"
 #include "lv2/ports.h"
 #include "lv2/uris.h"
 
 namespace tlv2 {
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (const LV2_Feature* const* f = features; f && *f; ++f)
-        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-    return nullptr;
-}
 
 // The host's largest block, when it says so; a longer run is then split anyway.
 void readBlockLength(Dsp& d, const LV2_Feature* const* features) {

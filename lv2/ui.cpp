@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
+#include "lv2/features.h"
 #include "lv2/ui.h"
 
 #include <cmath>
@@ -9,12 +10,6 @@
 
 namespace tlv2 {
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (const LV2_Feature* const* f = features; f && *f; ++f)
-        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-    return nullptr;
-}
 
 struct OneEvent {
     clap_event_param_value_t ev;

@@ -6,17 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "lv2/features.h"
 #include "lv2/ui.h"
 #include "lv2/uris.h"
 
 namespace tlv2 {
 namespace {
-
-const void* feature(const LV2_Feature* const* features, const char* uri) {
-    for (const LV2_Feature* const* f = features; f && *f; ++f)
-        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
-    return nullptr;
-}
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
                          LV2UI_Write_Function write, LV2UI_Controller controller,

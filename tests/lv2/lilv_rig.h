@@ -90,6 +90,13 @@ public:
     bool ok() const { return instance_ != nullptr; }
     LilvInstance* get() const { return instance_; }
     void run() { lilv_instance_run(instance_, kFrames); }
+    // One block with the same signal on both inputs; sample(i) gives frame i of the block.
+    template <class F>
+    void run(F sample) {
+        for (uint32_t i = 0; i < kFrames; ++i) in_[0][i] = in_[1][i] = sample(i);
+        run();
+    }
+    static constexpr uint32_t frames() { return kFrames; }
 
     // The plug-in's state text, straight from its LV2 state interface.
     std::string stateText() {

@@ -52,6 +52,7 @@ TEST(Lv2Apply, FirstEchoOfAClickComesAtTheSecondHead) {
     const double lagMs = (static_cast<double>(echo) - static_cast<double>(dry)) * 1000.0 / kRate;
     // Head 2 sits at 2 x 74.39824945295405 ms at 50 Hz and nominal speed.
     EXPECT_NEAR(lagMs, 148.8, 0.25);
+    std::printf("first echo through lv2apply: %.3f ms after the dry click\n", lagMs);
     const float echoPeak = std::fabs(out.at(echo, 0));
     EXPECT_GT(echoPeak, 0.01f);
     // Nothing of that size before it: head 2 is the first head that plays by default.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/lv2/lilv_rig.h"
+#include "tools/host/clap_host.h"
 
 namespace {
 
@@ -172,6 +173,18 @@ TEST_F(Lv2Ui, AHostControlChangeRedrawsTheKnob) {
     suil_instance_port_event(ui, kVolumePort, sizeof volume, 0, &volume);
     EXPECT_TRUE(tickUntil([&] { return pixelsAround(710, 128, 20) != before; }));
     EXPECT_TRUE(side.writes.empty()) << "a host's change must not come back as a write";
+}
+
+TEST_F(Lv2Ui, TheMagicEyeShowsTheLevelTheHostSends) {
+    th::Library lib(TREVAK_CLAP_PATH);
+    th::Host h;
+    th::Instance clap(lib, h, lib.descriptor(0)->id);
+    if (!clap.plugin()->get_extension(clap.plugin(), "com.mossgrove.trevak-mirvalde.meters/1"))
+        GTEST_SKIP() << "the plug-in does not offer its meters extension: the eye stays closed";
+    const std::vector<unsigned long> closed = pixelsAround(330, 128, 5);  // the eye's centre
+    const float level = 1.0f;  // a full record level closes the gap in the middle
+    suil_instance_port_event(ui, 30, sizeof level, 0, &level);
+    EXPECT_TRUE(tickUntil([&] { return pixelsAround(330, 128, 5) != closed; }));
 }
 
 } // namespace
