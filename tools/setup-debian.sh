@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev        # libFuzzer and clang's sanitizer runtimes (only recommended by clang)
   fonts-dejavu-core               # the "Sans" face the editor and the render plots draw with
   dpf-source                      # CLAP interface headers
+  lv2-dev                         # LV2 headers and schemas: the LV2 face builds by default
   libcairo2-dev libx11-dev libxtst-dev libstb-dev libjpeg-dev
   libsndfile1-dev
   locales                         # locale sources, to test that state text ignores the locale
@@ -17,6 +18,9 @@ packages=(
   zam-plugins                     # a third-party CLAP plug-in the test host is checked against
   ngspice                         # reference simulator for the circuit tests
   xvfb xauth                      # a real X server for the editor tests
+  # The LV2 face in Debian's own LV2 software: Turtle validation, lilv's tools and library, suil
+  # (editor embedding), Ardour 7 headless; debootstrap for the package's fresh-root check.
+  sordi lilv-utils liblilv-dev libsuil-dev ardour debootstrap
 )
 
 missing=()

@@ -47,4 +47,10 @@ cmake --build build/tsan -j"$jobs" --target editor_thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/editor_threads/tsan.supp \
   with_x build/tsan/tests/editor_threads/editor_thread_tests
 
+# The Debian package installed into a fresh bookworm root (debootstrap, about 7 minutes): only on
+# request, TREVAK_FRESH_ROOT=1, not on every run.
+if [ "${TREVAK_FRESH_ROOT:-0}" = 1 ]; then
+  bash tests/lv2/deb_fresh_root.sh
+fi
+
 echo "all test suites passed"
