@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lv2/clap_instance.h"
-#include "lv2/meter_ext.h"
+#include "plugin/meters_ext.h"
 
 namespace tlv2 {
 

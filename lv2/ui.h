@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lv2/clap_instance.h"
-#include "lv2/meter_ext.h"
+#include "plugin/meters_ext.h"
 #include "lv2/ui_x11.h"
 
 namespace tlv2 {

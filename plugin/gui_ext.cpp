@@ -180,7 +180,8 @@ void on_timer(const clap_plugin_t* p, clap_id) {
     if (!lock.owns_lock() || !pl.gui) return;
     try {
         refreshStatus(pl);
-        pl.gui->level = pl.active.load() && !pl.idle.load() ? pl.eyeLevel.load() : 0.0;
+        pl.gui->level = pl.active.load() ? (pl.idle.load() ? 0.0 : pl.eyeLevel.load())
+                                         : pl.shownEye.load();
         pl.gui->pump();
     } catch (...) {
         // A failed tick leaves the editor as it was; the next tick tries again.

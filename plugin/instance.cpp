@@ -39,6 +39,7 @@ const void* pl_ext(const clap_plugin_t*, const char* id) {
     if (is(CLAP_EXT_CONFIGURABLE_AUDIO_PORTS) || is(CLAP_EXT_CONFIGURABLE_AUDIO_PORTS_COMPAT))
         return &EXT_CAP;
     if (is(CLAP_EXT_STATE)) return &EXT_STATE;
+    if (is(TREVAK_EXT_METERS)) return &EXT_METERS;
     return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "editor/gui.h"
 #include "engine/setting.h"
 #include "plugin/clap_api.h"
+#include "plugin/meters_ext.h"
 #include "plugin/params.h"
 #include "plugin/ramp.h"
 
@@ -55,6 +56,7 @@ struct Plugin {
     std::atomic<bool> active{false};
     std::atomic<double> cpuLoad{0};      // smoothed share of real time spent processing
     std::atomic<double> eyeLevel{0};     // record level for the magic eye
+    std::atomic<double> shownEye{0};     // a level measured by another instance, for this editor
     std::vector<float> monoIn;           // mono mix of the current block
     std::vector<float> monoOut;          // processed block before the copy to the outputs
     int64_t silentSamples = 0;           // host samples since input or output carried signal
@@ -95,3 +97,4 @@ extern const clap_plugin_latency_t EXT_LATENCY;
 extern const clap_plugin_tail_t EXT_TAIL;
 extern const clap_plugin_gui_t EXT_GUI;
 extern const clap_plugin_timer_support_t EXT_TIMER;
+extern const trevak_plugin_meters_t EXT_METERS;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // The magic-eye output port. The processing instance learns the record level through the
-// plug-in's own meters extension; a plug-in without it cannot tell, and the test says so.
+// plug-in's own meters extension.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ constexpr uint32_t kEyePort = 30;
 class MagicEye : public trevaktest::PluginTest {};
 
 TEST_F(MagicEye, ThePortFollowsTheRecordLevel) {
-    if (!inst->plugin()->get_extension(inst->plugin(), "com.mossgrove.trevak-mirvalde.meters/1"))
-        GTEST_SKIP() << "the plug-in does not offer its meters extension: the port stays at 0";
+    ASSERT_NE(inst->plugin()->get_extension(inst->plugin(), "com.mossgrove.trevak-mirvalde.meters/1"),
+              nullptr);
     lt::LilvRig rig;
     lt::Lv2Instance lv2(rig);
     ASSERT_TRUE(lv2.ok());

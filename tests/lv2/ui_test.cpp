@@ -179,8 +179,8 @@ TEST_F(Lv2Ui, TheMagicEyeShowsTheLevelTheHostSends) {
     th::Library lib(TREVAK_CLAP_PATH);
     th::Host h;
     th::Instance clap(lib, h, lib.descriptor(0)->id);
-    if (!clap.plugin()->get_extension(clap.plugin(), "com.mossgrove.trevak-mirvalde.meters/1"))
-        GTEST_SKIP() << "the plug-in does not offer its meters extension: the eye stays closed";
+    ASSERT_NE(clap.plugin()->get_extension(clap.plugin(), "com.mossgrove.trevak-mirvalde.meters/1"),
+              nullptr);
     const std::vector<unsigned long> closed = pixelsAround(330, 128, 5);  // the eye's centre
     const float level = 1.0f;  // a full record level closes the gap in the middle
     suil_instance_port_event(ui, 30, sizeof level, 0, &level);

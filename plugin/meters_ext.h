@@ -3,8 +3,7 @@
 #pragma once
 // The plug-in's own CLAP extension for the magic eye, for faces whose processing and editor may
 // live in different instances (or processes): the processing instance reports its record level,
-// and the editor's instance shows a level it is handed. Until the plug-in offers it, the LV2
-// magic-eye port reads 0 and the LV2 editor's eye stays closed.
+// and the editor's instance shows a level it is handed.
 
 #include <clap/plugin.h>
 
