@@ -10,6 +10,7 @@
 
 #include "dk/analysis.h"
 #include "engine/core.h"
+#include "engine/playback_head.h"
 
 namespace trevak {
 
@@ -58,7 +59,9 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     fullScale = levelVolts;
     mainsHz = mains;
     varispeed = limitVarispeed(speedFactor);
-    drum.setup(osFactor * base, mainsHz, varispeed);
+    const HeadWinding winding(parts);
+    drum.setup(osFactor * base, mainsHz, varispeed,
+               [&winding](double hz) { return winding.at(hz); });
 
     for (double& h : heads) h = 0;
     fb = dry = 0;
