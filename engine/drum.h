@@ -37,6 +37,7 @@ struct Drum {
     double noise = 0;             // peak-to-peak recording noise (calibrated)
     double eccentricity = 0.0005; // relative delay modulation once per revolution
     double playGain = 1.0;        // filtered magnetisation to head voltage (calibrated)
+    double readAdvance = 0;       // samples taken off every head's read delay (set by the engine)
     std::vector<float> mag;       // magnetisation ring, size entries
     std::vector<float> play;      // playback-voltage ring the heads read, size entries
     int size = 0;                 // ring length

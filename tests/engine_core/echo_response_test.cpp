@@ -8,6 +8,7 @@
 
 #include "engine/core.h"
 #include "engine/host_rate.h"
+#include "tests/engine_core/stepped_tones.h"
 
 #include <cmath>
 #include <complex>
@@ -19,19 +20,12 @@
 
 namespace {
 
-// Tones, each a multiple of 50 Hz, so that over a 20 ms window every one is orthogonal to all the
-// others: what another head or a repeat plays during a window does not leak into its reading.
+// Tones, each a multiple of 50 Hz, so that what another head or a repeat plays during a reading
+// does not leak into it.
 const double kTones[] = {250,  500,   1000,  2000,  3000,  4000,  6000,
                          8000, 10000, 12000, 14000, 16000, 17500, 19000};
 constexpr int kToneCount = static_cast<int>(std::size(kTones));
 
-// Each tone plays for half a head-spacing delay at twice the drum speed (37.2 ms). Every head
-// delay at drum speeds 0.25, 1 and 2 is a whole number of these steps, so whatever heads and
-// repeats add during a window is a steady tone too. The window starts 12 ms into a step, after
-// the coupling networks' onset has settled.
-constexpr double kStep = 0.034 / 0.457 / 2;
-constexpr double kSettle = 0.012;
-constexpr double kWindow = 0.020;
 constexpr double kAmplitude = 0.01; // -40 dBFS: small signal, the tubes stay linear
 
 struct Route {
@@ -63,23 +57,18 @@ std::vector<double> echoResponse(double rate, const Route& route, double speed) 
     int tones = 0;
     while (tones < kToneCount && kTones[tones] < 0.45 * rate) ++tones;
     const double delay = route.head * 0.034 / (0.457 * speed);
-    const size_t total = static_cast<size_t>((delay + tones * kStep) * rate);
+    const size_t total = static_cast<size_t>((delay + tones * trevaktest::kToneStep) * rate);
     std::vector<double> y(total);
     for (size_t n = 0; n < total; ++n) {
-        const int tone = static_cast<int>(n / rate / kStep);
+        const int tone = trevaktest::toneIndex(n, rate);
         const double x =
             tone < tones ? kAmplitude * std::sin(2 * M_PI * kTones[tone] * double(n) / rate) : 0.0;
         y[n] = trevak::stepAtHostRate(core, x);
     }
     std::vector<double> gain(kToneCount, NAN);
-    const size_t length = static_cast<size_t>(std::lround(kWindow * rate));
-    for (int t = 0; t < tones; ++t) {
-        const size_t from = static_cast<size_t>((delay + t * kStep + kSettle) * rate);
-        std::complex<double> sum = 0;
-        for (size_t n = from; n < from + length; ++n)
-            sum += y[n] * std::polar(1.0, -2 * M_PI * kTones[t] * double(n) / rate);
-        gain[t] = 20 * std::log10(2 * std::abs(sum) / double(length) / kAmplitude);
-    }
+    for (int t = 0; t < tones; ++t)
+        gain[t] = 20 * std::log10(std::abs(trevaktest::toneReading(y, rate, delay, t, kTones[t])) /
+                                  kAmplitude);
     return gain;
 }
 
