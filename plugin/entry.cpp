@@ -6,6 +6,7 @@
 
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
+#include "plugin/preset_discovery.h"
 
 namespace {
 
@@ -45,7 +46,12 @@ bool trevak_entry_init(const char*) { return true; }
 void trevak_entry_deinit() {}
 
 const void* trevak_entry_factory(const char* factoryId) {
-    return factoryId && std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0 ? &FACTORY : nullptr;
+    if (!factoryId) return nullptr;
+    auto is = [factoryId](const char* id) { return std::strcmp(factoryId, id) == 0; };
+    if (is(CLAP_PLUGIN_FACTORY_ID)) return &FACTORY;
+    if (is(CLAP_PRESET_DISCOVERY_FACTORY_ID) || is(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
+        return &PRESET_FACTORY;
+    return nullptr;
 }
 
 } // namespace
