@@ -16,7 +16,9 @@ bool pre_from_location(const clap_plugin_t* p, uint32_t kind, const char* locati
     if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || location || !key) return false;
     const int index = presetByKey(key);
     if (index < 0) return false;
-    loadValues(*self(p), presetValues(index));
+    Plugin& pl = *self(p);
+    loadValues(pl, presetValues(index));
+    pl.presetChosen = index;
     return true;
 }
 

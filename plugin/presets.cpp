@@ -29,7 +29,7 @@ const PresetChange FOUR_STEPS[] = {
     {kPlay1, kOn}, {kPlay1 + 2, kOn}, {kPlay1 + 3, kOn}, {kSwell, 3.5}, {kVolume, 8},
 };
 const PresetChange LONG_WASH[] = {
-    {kPlay1 + 2, kOn}, {kPlay1 + 3, kOn}, {kFeed1 + 3, kOn}, {kSwell, 8.8}, {kTreble, 4}, {kDry, 5},
+    {kPlay1 + 2, kOn}, {kPlay1 + 3, kOn}, {kSwell, 8.7}, {kTreble, 4}, {kDry, 5},
 };
 const PresetChange RUNAWAY[] = {
     {kMode, kModeSwell}, {kSwell, 10}, {kPlay1 + 2, kOn}, {kFeed1 + 2, kOn}, {kOutput, -12},
@@ -86,7 +86,7 @@ const Preset PRESETS[] = {
     row("Gallop", "Heads 1, 3 and 4 together with head 4 fed back: a galloping rhythm", GALLOP),
     row("Four Steps", "All four heads at even spacing, fading quickly: a stepped trail",
         FOUR_STEPS),
-    row("Long Wash", "Three heads fed back just below the point where the loop sustains",
+    row("Long Wash", "Three heads over a loop held just below the point where it sustains",
         LONG_WASH),
     row("Runaway", "Swell at full length: the loop sustains and builds by itself (output lowered)",
         RUNAWAY, true),

@@ -24,6 +24,7 @@ struct Options {
     double level = 0;
     int hover = -1, drag = -1;
     std::string status = "CPU 2.1 % of one core \u00b7 48000 Hz";
+    std::string preset = "Plain Repeat";  // what the preset field shows
     double values[trevakgui::kParCount];
 };
 
@@ -43,6 +44,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (!std::strcmp(a, "--hover") && hasNext) o.hover = std::atoi(argv[++i]);
         else if (!std::strcmp(a, "--drag") && hasNext) o.drag = std::atoi(argv[++i]);
         else if (!std::strcmp(a, "--status") && hasNext) o.status = argv[++i];
+        else if (!std::strcmp(a, "--preset") && hasNext) o.preset = argv[++i];
         else if (const char* eq = std::strchr(a, '=')) {
             const int id = std::atoi(a);
             if (id < 0 || id >= trevakgui::kParCount || eq == a) return false;
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: %s out.png [--width W] [--level L] [--hover ID] [--drag K] "
-                     "[--status TEXT] [id=value]...\n",
+                     "[--status TEXT] [--preset NAME] [id=value]...\n",
                      argv[0]);
         return 2;
     }
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
     g.setValue = [](int, double) {};
     g.statusText = [&o] { return o.status; };
     g.gesture = [](int, bool) {};
+    g.presetName = [&o] { return o.preset; };
+    g.stepPreset = [](int) {};
     g.width = o.width;
     g.height = static_cast<int>(std::lround(o.width * trevakgui::kHeightPerWidth));
     g.level = o.level;
