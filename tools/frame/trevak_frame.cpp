@@ -24,7 +24,7 @@ struct Options {
     double level = 0;
     int hover = -1, drag = -1;
     std::string status = "CPU 2.1 % of one core \u00b7 48000 Hz";
-    std::string preset = "Plain Repeat";  // what the preset field shows
+    std::string preset = "custom";  // what the preset field shows
     double values[trevakgui::kParCount];
 };
 
