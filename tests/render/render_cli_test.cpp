@@ -68,10 +68,31 @@ const std::vector<BadCase>& badCases() {
          {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Input=abc"},
          1,
          {"bad value \"abc\" for \"Input\"", "a number in 0.0 .. 10.0"}},
-        {"label in the wrong case",
-         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Mode=swell"},
+        {"decimal comma",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Input=3,5"},
          1,
-         {"\"swell\"", "Echo, Repeat, Swell"}},
+         {"bad value \"3,5\" for \"Input\"", "a number in 0.0 .. 10.0"}},
+        {"number with letters after it", {"--in", "{dir}/in.wav", "Input=3abc"}, 1, {"\"3abc\""}},
+        {"hexadecimal number", {"--in", "{dir}/in.wav", "Input=0x3"}, 1, {"\"0x3\""}},
+        {"unit on a parameter without one", {"--in", "{dir}/in.wav", "Input=3 V"}, 1, {"\"3 V\""}},
+        {"unit of another quantity",
+         {"--in", "{dir}/in.wav", "Level (mV at 0 dBFS)=2 W"},
+         1,
+         {"\"2 W\"", "a number in 20 mV .. 2000 mV, optionally followed by mV (or kV, V, uV"}},
+        {"unit in the wrong case", {"--in", "{dir}/in.wav", "Output (dB)=3 DB"}, 1, {"by dB"}},
+        {"prefixed unit beyond the range",
+         {"--in", "{dir}/in.wav", "Level (mV at 0 dBFS)=3 V"},
+         1,
+         {"outside its range 20 mV .. 2000 mV"}},
+        {"label cut short",
+         {"--in", "{dir}/in.wav", "Mode=Swel"},
+         1,
+         {"\"Swel\"", "one of Echo, Repeat, Swell (in any case) or a number from 0 to 2"}},
+        {"label with more after it", {"--in", "{dir}/in.wav", "Mode=Swell!"}, 1, {"\"Swell!\""}},
+        {"number where a label with a unit is meant",
+         {"--in", "{dir}/in.wav", "Mains (drum speed)=60"},
+         1,
+         {"outside its range 50 Hz .. 60 Hz; expected one of 50 Hz, 60 Hz (in any case)"}},
         {"value above the range",
          {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Output (dB)=30"},
          1,
@@ -131,6 +152,64 @@ TEST_F(RenderCli, BadInputGivesOneLineAndNonZeroExit) {
         EXPECT_EQ(r.err.rfind("trevak-render: ", 0), 0u) << r.err;
         for (const std::string& m : c.mentions)
             EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+    }
+}
+
+// The output files are checked before the plug-in is even loaded: nothing is printed about a
+// render, and an existing file is not touched when the render then fails for another reason.
+TEST_F(RenderCli, UnwritableOutputIsReportedBeforeRendering) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mention;
+    } cases[] = {
+        {{"--out", "{dir}/no/o.wav"}, "cannot write " + at("no/o.wav") + ": No such file"},
+        {{"--out", "{dir}"}, "cannot write " + dir + ": Is a directory"},
+        {{"--out", "{dir}/o.wav", "--png", "{dir}/no/p.png"}, "cannot write " + at("no/p.png")},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        c.args.insert(c.args.begin(), "--demo");
+        const rt::Result r = run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "") << "the render had begun";
+        EXPECT_EQ(rt::lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(at("o.wav"))) << "the check left a file behind";
+    }
+    std::ofstream(at("keep.wav")) << "an earlier render";
+    const rt::Result r = run({"--in", "{dir}/in.wav", "--out", "{dir}/keep.wav", "Mode=Sw"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(rt::slurp(at("keep.wav")), "an earlier render");
+}
+
+// A value is the whole text: a number with or without the parameter's unit (or the same unit
+// with another prefix), or a label in any case. The plug-in's own display texts of the values it
+// took, as the tool prints them back, are the reference.
+TEST_F(RenderCli, ValuesTakeNumbersUnitsAndLabelsInAnyCase) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> runs = {
+        {{"Mode=swell", "Mode = Swell"},
+         {"Mains (drum speed)=60 HZ", "Mains (drum speed) = 60 Hz"},
+         {"Feedback head 1=ON", "Feedback head 1 = On"},
+         {"Level (mV at 0 dBFS)=2 V", "Level (mV at 0 dBFS) = 2000 mV"},
+         {"Head 1 position (ms at 50 Hz)=0.12 s", "Head 1 position (ms at 50 Hz) = 120.0"},
+         {"Output (dB)=-6 dB", "Output (dB) = -6.0 dB"},
+         {"Varispeed (mod)=1.5x", "Varispeed (mod) = 1.50x"},
+         {"Input= 3 ", "Input = 3.0"},
+         {"Treble=1e1", "Treble = 10.0"},
+         {"Bass=.5", "Bass = 0.5"}},
+        {{"Level (mV at 0 dBFS)=350mV", "Level (mV at 0 dBFS) = 350 mV"},
+         {"Head 2 position (ms at 50 Hz)=120 ms", "Head 2 position (ms at 50 Hz) = 120.0"},
+         {"Output (dB)=+3", "Output (dB) = +3.0 dB"},
+         {"Mode=2", "Mode = Swell"}},
+    };
+    for (const auto& settings : runs) {
+        std::vector<std::string> args = {"--in",        "{dir}/in.wav", "--out",
+                                         "{dir}/o.wav", "--tail",       "0"};
+        for (const auto& s : settings) args.push_back(s.first);
+        const rt::Result r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const auto& s : settings)
+            EXPECT_NE(r.out.find(s.second), std::string::npos) << s.first;
     }
 }
 

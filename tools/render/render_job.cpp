@@ -9,6 +9,7 @@
 #include "tools/render/progress.h"
 #include "tools/render/session.h"
 #include "tools/render/wav_io.h"
+#include "tools/render/writable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,12 +143,14 @@ Rendered renderInput(const th::Library& lib, const clap_plugin_descriptor_t& des
     printSetup(s, in, o, desc.name, r.tail, activation);
 
     t0 = std::chrono::steady_clock::now();
+    const double cpu0 = processCpuSeconds();
     {
         Progress bar("rendering");
         r.out =
             s.run(in.audio, r.tail, [&bar](size_t done, size_t total) { bar.update(done, total); });
     }
-    std::printf("speed:     %s\n", speedReport(r.out.seconds(), secondsSince(t0)).c_str());
+    const double cpu = processCpuSeconds() - cpu0;
+    std::printf("cost:      %s\n", costReport(r.out.seconds(), cpu, secondsSince(t0)).c_str());
     if (s.nonFiniteSamples() > 0)
         std::fprintf(stderr, "trevak-render: warning: %zu non-finite output samples written as 0\n",
                      s.nonFiniteSamples());
@@ -175,6 +178,8 @@ void drawPicture(const th::Library& lib, const clap_plugin_descriptor_t& desc,
 } // namespace
 
 void runRender(const Options& o) {
+    checkWritable(o.output);
+    if (!o.png.empty()) checkWritable(o.png);
     const Input in = loadInput(o);
     const auto lib = openLibrary(o.plugin);
     const clap_plugin_descriptor_t& desc = *lib->descriptor(0);
