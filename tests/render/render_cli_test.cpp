@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -355,4 +357,82 @@ TEST_F(RenderCli, BlockSizeDoesNotChangeOurOutput) {
     EXPECT_GT(peak, 1e-3f); // equal because there is sound in them, not because they are silent
     EXPECT_EQ(outputs[1], outputs[0]);
     EXPECT_EQ(outputs[2], outputs[0]);
+}
+
+// sox, an independent reader, takes the WAV files without a warning about their header and reads
+// the same samples as libsndfile, mono and stereo. sox holds samples as 32-bit integers, so its
+// raw s32 output is compared with the floats scaled by 2^31, to within one step.
+TEST_F(RenderCli, SoxReadsTheOutputWithoutWarningsAndAgrees) {
+    std::vector<float> left(kRate / 10), right(kRate / 10);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = 0.3f * static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+        right[i] = 0.5f * left[i];
+    }
+    ASSERT_TRUE(rt::writeWav(at("stereo.wav"), kRate, {left, right}));
+    for (const char* input : {"in.wav", "stereo.wav"}) {
+        SCOPED_TRACE(input);
+        const rt::Result r =
+            run({"--in", std::string("{dir}/") + input, "--out", "{dir}/o.wav", "--tail", "0.1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const rt::Result sox = rt::shell("sox '" + at("o.wav") + "' -t s32 '" + at("o.raw") + "'");
+        EXPECT_EQ(sox.code, 0);
+        EXPECT_EQ(sox.out, "") << "sox said something about the file";
+        const rt::Wav w = rt::readWav(at("o.wav"));
+        ASSERT_FALSE(w.channels.empty());
+        const std::string raw = rt::slurp(at("o.raw"));
+        ASSERT_EQ(raw.size(), w.channels.size() * w.channels[0].size() * sizeof(int32_t));
+        size_t differ = 0;
+        for (size_t i = 0; i < w.channels[0].size(); ++i)
+            for (size_t c = 0; c < w.channels.size(); ++c) {
+                int32_t v = 0;
+                std::memcpy(&v, raw.data() + (i * w.channels.size() + c) * sizeof v, sizeof v);
+                differ += std::fabs(v - w.channels[c][i] * 2147483648.0) > 1;
+            }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// Our plug-in in SWELL with the longest swell keeps sounding past a short tail: the render says
+// so and fades its last 50 ms, and everything before them is what a longer render holds. A render
+// that ends by itself (ECHO, the plug-in's own tail) says nothing.
+TEST_F(RenderCli, SoundCutByTheTailFadesOutAndSaysSo) {
+    const std::vector<std::string> swell = {"--in", "{dir}/in.wav", "Mode=Swell",
+                                            "Length of swell=10", "Input=10"};
+    auto render = [&](const char* tail, const char* out) {
+        std::vector<std::string> args = swell;
+        args.insert(args.end(), {"--tail", tail, "--out", std::string("{dir}/") + out});
+        return run(args);
+    };
+    const rt::Result cut = render("0.2", "cut.wav");
+    const rt::Result longer = render("0.3", "longer.wav");
+    ASSERT_EQ(cut.code, 0) << cut.err;
+    ASSERT_EQ(longer.code, 0) << longer.err;
+    EXPECT_NE(cut.err.find("warning: still sounding when the 0.20 s tail ended"), std::string::npos)
+        << cut.err;
+    EXPECT_EQ(rt::lineCount(cut.err), 1u) << cut.err;
+
+    const std::vector<float> a = rt::readWav(at("cut.wav")).channels.at(0);
+    const std::vector<float> b = rt::readWav(at("longer.wav")).channels.at(0);
+    const size_t fade = kRate / 20, start = a.size() - fade;
+    ASSERT_EQ(a.size(), size_t(kRate / 20 + kRate / 5));
+    ASSERT_GT(b.size(), a.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(start), b.begin()));
+    float loud = 0;
+    double gain = 1, lastGain = 1;
+    bool monotonic = true;
+    for (size_t i = start; i < a.size(); ++i) {
+        loud = std::max(loud, std::fabs(b[i]));
+        if (std::fabs(b[i]) < 1e-4f) continue; // too small to read a gain from
+        gain = a[i] / b[i];
+        monotonic = monotonic && gain <= lastGain + 1e-6 && gain >= -1e-6;
+        lastGain = gain;
+    }
+    EXPECT_GT(loud, 1e-2f) << "the unfaded render must sound there for the test to mean anything";
+    EXPECT_TRUE(monotonic);
+    EXPECT_LT(lastGain, 0.05);
+    EXPECT_EQ(a.back(), 0.0f);
+
+    const rt::Result echo = run({"--in", "{dir}/in.wav", "--out", "{dir}/echo.wav", "Mode=Echo"});
+    ASSERT_EQ(echo.code, 0) << echo.err;
+    EXPECT_EQ(echo.err, "");
 }

@@ -4,6 +4,7 @@
 // Runs the built trevak-render as a child process, as a user would, and collects its exit status,
 // stdout and stderr. Also writes small WAV fixtures with libsndfile.
 
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,19 @@ inline Result run(const std::vector<std::string>& args, const std::string& dir) 
     r.code = r.exited ? WEXITSTATUS(status) : -1;
     r.out = slurp(outPath);
     r.err = slurp(errPath);
+    return r;
+}
+
+// Runs a shell command and returns what it wrote to stdout and stderr, with its exit status.
+inline Result shell(const std::string& command) {
+    Result r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.exited = WIFEXITED(status);
+    r.code = r.exited ? WEXITSTATUS(status) : -1;
     return r;
 }
 
