@@ -48,6 +48,7 @@ qtractor_packages=(
   xdotool                         # double-clicks the plug-in to open its editor
   imagemagick                     # screenshots of the X server
   sox
+  perl                            # unpacks the plug-in state qtractor saves
   libasound2-dev                  # builds the stand-in for the missing ALSA sequencer device
 )
 
