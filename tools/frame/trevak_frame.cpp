@@ -8,6 +8,7 @@
 #include "editor/layout.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -160,7 +161,12 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!writeFrame(o)) {
+    const bool written = writeFrame(o);
+    // cairo's and fontconfig's caches of the status text's font, released now that no cairo
+    // object is left, so that a leak checker sees a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (!written) {
         std::fprintf(stderr, "trevak-frame: cannot write %s\n", o.out.c_str());
         return 1;
     }
