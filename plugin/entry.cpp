@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
-// The library's CLAP face: the exported entry, the factory and the one descriptor.
+// The library's CLAP face: the exported entry, the factory and the one descriptor, and the
+// factory info that the VST3 face shows.
 
 #include <cstring>
 
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
 #include "plugin/preset_discovery.h"
+#include "plugin/vst3_factory_info.h"
 
 namespace {
 
 const char* FEATURES[] = {"audio-effect", "delay", "mono", nullptr};
+
+// The vendor as hosts show it; the domain is the one the plug-in id is named under.
+#define TREVAK_VENDOR_DOMAIN "mossgrove.com"
+constexpr char VENDOR[] = "mossgrove";
+constexpr char VENDOR_URL[] = "https://" TREVAK_VENDOR_DOMAIN;
+constexpr char VENDOR_EMAIL[] = "info@" TREVAK_VENDOR_DOMAIN;
+#undef TREVAK_VENDOR_DOMAIN
 
 } // namespace
 
@@ -18,7 +27,7 @@ const clap_plugin_descriptor_t DESC = {
     {1, 2, 2},
     "com.mossgrove.trevak-mirvalde",
     "Trevak Mirvalde (after Ostrana Vellorix RX 214 M)",
-    "mossgrove",
+    VENDOR,
     "",
     "",
     "",
@@ -42,6 +51,11 @@ const clap_plugin_descriptor_t* fac_desc(const clap_plugin_factory_t*, uint32_t 
 
 const clap_plugin_factory_t FACTORY = {fac_count, fac_desc, create};
 
+// Read by clap-wrapper's VST3 face for the factory info; without it the wrapper shows a bare
+// "info@" and an empty URL. No per-plug-in details: the wrapper derives the VST3 class id from the
+// plug-in id, and VST3 projects saved so far refer to the plug-in by that id.
+const clap_plugin_factory_as_vst3_t FACTORY_VST3 = {VENDOR, VENDOR_URL, VENDOR_EMAIL, nullptr};
+
 bool trevak_entry_init(const char*) { return true; }
 void trevak_entry_deinit() {}
 
@@ -49,6 +63,7 @@ const void* trevak_entry_factory(const char* factoryId) {
     if (!factoryId) return nullptr;
     auto is = [factoryId](const char* id) { return std::strcmp(factoryId, id) == 0; };
     if (is(CLAP_PLUGIN_FACTORY_ID)) return &FACTORY;
+    if (is(CLAP_PLUGIN_FACTORY_INFO_VST3)) return &FACTORY_VST3;
     if (is(CLAP_PRESET_DISCOVERY_FACTORY_ID) || is(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
         return &PRESET_FACTORY;
     return nullptr;

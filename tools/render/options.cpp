@@ -157,10 +157,12 @@ std::string usageText(const std::string& defaultPlugin) {
            "  --preset NAME   load one of the plug-in's presets first (letter case does not\n"
            "                  matter); name=value settings change its values\n"
            "  --list-presets  print the plug-in's presets with their descriptions and exit\n"
-           "  name=value      set a parameter before rendering, e.g. Mode=Swell or\n"
-           "                  \"Head 1 position (ms at 50 Hz)\"=120; the value is read by the\n"
-           "                  plug-in's own text conversion and must start with a number or\n"
-           "                  one of the parameter's value labels\n";
+           "  name=value      set a parameter before rendering (names as --list prints them);\n"
+           "                  the value is the whole text: a number, optionally followed by\n"
+           "                  the parameter's unit (\"Level (mV at 0 dBFS)\"=2 V or =350 mV,\n"
+           "                  \"Head 1 position (ms at 50 Hz)\"=120, \"Output (dB)\"=-6 dB),\n"
+           "                  or one of its labels in any case (Mode=swell); anything else\n"
+           "                  is refused with the forms the parameter takes\n";
 }
 
 } // namespace tr
