@@ -3,14 +3,16 @@
 // The editor window inside a host window: its size, resizing, and what it shows compared with an
 // off-screen drawing of the same state.
 
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include "editor/gui.h"
 #include "tests/editor_x11/frame_compare.h"
 #include "tests/editor_x11/x_fixture.h"
 
-#include <X11/Xutil.h> // XGetPixel, XDestroyImage
-#include <cairo.h>
-#include <cmath>
-#include <cstdlib>
+#include <X11/Xutil.h>  // XGetPixel, XDestroyImage
 
 using xtest::Editor;
 using xtest::XTest;
@@ -63,10 +65,10 @@ TEST_F(XTest, CreateReportsTheDefaultSizeAndRegistersATimer) {
 
 TEST_F(XTest, WindowShowsWhatTheLibraryDrawsOffScreen) {
     auto ed = openEditor();
-    ed->setParam(5, 2); // SWELL
-    ed->setParam(8, 1); // head 3 playing
+    ed->setParam(5, 2);   // SWELL
+    ed->setParam(8, 1);   // head 3 playing
     ed->setParam(0, 7.3);
-    ed->setParam(16, 1); // 60 Hz
+    ed->setParam(16, 1);  // 60 Hz
     ed->tick();
     XSync(dpy, False);
     const Window c = child(ed->parent);
@@ -93,7 +95,7 @@ TEST_F(XTest, ResizingKeepsTheAspect) {
     uint32_t w = 1900, h = 0;
     ASSERT_TRUE(ed->gui->adjust_size(ed->plugin(), &w, &h));
     EXPECT_EQ(w, 1900u);
-    EXPECT_EQ(h, 306u); // 1900 x 458.5 / 2850 = 305.7
+    EXPECT_EQ(h, 306u);  // 1900 x 458.5 / 2850 = 305.7
     ASSERT_TRUE(ed->gui->set_size(ed->plugin(), w, h));
     XSync(dpy, False);
     const Window c = child(ed->parent);
@@ -123,8 +125,8 @@ TEST_F(XTest, ResizingKeepsTheAspect) {
 
 TEST_F(XTest, ZeroSizeFromTheHostIsHarmless) {
     auto ed = openEditor();
-    ed->setParam(24, 1);       // LINK on
-    const int x = 944, y = 74; // head 1 knob, (1640, 128) in panel units
+    ed->setParam(24, 1);                     // LINK on
+    const int x = 944, y = 74;               // head 1 knob, (1640, 128) in panel units
     pointAt(*ed, x, y);
     button(1, true);
     ASSERT_TRUE(tickUntil(*ed, [&] { return !ed->kinds().empty(); }));

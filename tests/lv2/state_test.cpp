@@ -148,6 +148,10 @@ TEST(Lv2State, EveryPresetLoadsWhatTheClapFaceLoads) {
     LilvNode* presetClass = lilv_new_uri(rig.world(), LV2_PRESETS__Preset);
     LilvNodes* presets = lilv_plugin_get_related(rig.plugin(), presetClass);
     EXPECT_EQ(lilv_nodes_size(presets), crawl.presets.size());
+    // One instance takes the presets in turn, as a host's preset menu gives them to a running
+    // plug-in; every preset sets all 25 ports.
+    lt::Lv2Instance inst(rig);
+    ASSERT_TRUE(inst.ok());
     size_t matched = 0;
     LILV_FOREACH (nodes, it, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, it);
@@ -161,8 +165,6 @@ TEST(Lv2State, EveryPresetLoadsWhatTheClapFaceLoads) {
         ASSERT_NE(found, crawl.presets.end());
         ASSERT_TRUE(th::loadPreset(clap, *found));
 
-        lt::Lv2Instance inst(rig);
-        ASSERT_TRUE(inst.ok());
         std::pair<lt::LilvRig*, lt::Lv2Instance*> ctx{&rig, &inst};
         lilv_state_restore(state, inst.get(), setPortValue, &ctx, 0, rig.features);
         lilv_state_free(state);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kRate = 48000;
 // Long enough for the first notes and their echoes from every head, short enough to stay cheap.
-constexpr double kSeconds = 1.5;
+constexpr double kSeconds = 0.75;
 constexpr float kPlusSixDb = 1.9952623f;
 
 std::vector<float> render(const th::Library& lib, const char* preset) {
