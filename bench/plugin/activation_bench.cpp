@@ -5,11 +5,10 @@
 // the library afresh for every activation, so nothing from an earlier one can be reused in the
 // process; "Repeated" activates one instance again and again; "RateChange" alternates the rate.
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "tools/host/clap_host.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -55,7 +54,8 @@ void BM_ActivateRateChange(benchmark::State& state) {
     bool high = false;
     for (auto _ : state) {
         high = !high;
-        if (!p.inst->activate(high ? 48000 : 44100, 1, 512)) state.SkipWithError("activation failed");
+        if (!p.inst->activate(high ? 48000 : 44100, 1, 512))
+            state.SkipWithError("activation failed");
         p.inst->deactivate();
     }
 }
