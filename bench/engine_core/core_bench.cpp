@@ -9,7 +9,6 @@
 
 #include "engine/core.h"
 #include "engine/host_rate.h"
-#include "engine/init_cache.h"
 
 namespace {
 
@@ -36,31 +35,15 @@ void BM_HostSample(benchmark::State& state) {
 }
 BENCHMARK(BM_HostSample)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
 
-// Activation's init, first in the process (nothing shared from an earlier init) and repeated
-// (the warm-up and the drum's filter design are kept from the first).
-void BM_InitFirst(benchmark::State& state) {
+void BM_Init(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        trevak::clearSharedInit();
-        state.ResumeTiming();
-        trevak::Core core;
-        core.init(rate, trevak::Setting(), 50, 0.2, 1.0);
-        benchmark::DoNotOptimize(core.outNorm);
-    }
-}
-BENCHMARK(BM_InitFirst)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
-
-void BM_InitRepeated(benchmark::State& state) {
-    const double rate = static_cast<double>(state.range(0));
-    engineAt(rate);
     for (auto _ : state) {
         trevak::Core core;
         core.init(rate, trevak::Setting(), 50, 0.2, 1.0);
         benchmark::DoNotOptimize(core.outNorm);
     }
 }
-BENCHMARK(BM_InitRepeated)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Init)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
 
 // One apply as the processing loop makes it while a knob moves: both circuits rebuilt and
 // recompiled through the compiler's value-only path (swell moves by one slew step each time).
