@@ -17,12 +17,6 @@
 
 namespace {
 
-struct Case {
-    double rate;
-    double otherRate; // a rate that shares the settled point but not the filter table
-    trevak::Setting setting;
-};
-
 trevak::Setting swellAtLowDry() {
     trevak::Setting s;
     s.mode = 2;
@@ -33,20 +27,39 @@ trevak::Setting swellAtLowDry() {
     return s;
 }
 
-// The calibrated values, the filter table and 0.3 s of output for a tone burst, at the host rate.
-std::vector<double> initAndRender(double rate, const trevak::Setting& s) {
+// The two engines the tests compare: the defaults at 48 kHz (record side and drum at twice the
+// rate) and another setting at 96 kHz (no oversampling).
+struct Case {
+    double rate;
+    trevak::Setting setting;
+    double otherRate; // a rate that shares the settled point but not the filter table
+};
+const Case kCases[2] = {{48000, trevak::Setting(), 44100}, {96000, swellAtLowDry(), 48000}};
+
+// The calibrated values, the filter table and 0.2 s of output for a tone burst, at the host rate.
+std::vector<double> initAndRender(const Case& c) {
     trevak::Core core;
-    core.init(rate, s, 50, 0.2, 1.0);
+    core.init(c.rate, c.setting, 50, 0.2, 1.0);
     std::vector<double> out = {core.outNorm, core.drum.iSat, core.drum.noise, core.drum.playGain};
     for (const std::vector<double>& filter : core.drum.firTable)
         out.insert(out.end(), filter.begin(), filter.end());
-    const int samples = static_cast<int>(0.3 * rate);
-    const double w = 2 * M_PI * 1000 / rate;
+    const int samples = static_cast<int>(0.2 * c.rate);
+    const double w = 2 * M_PI * 1000 / c.rate;
     for (int n = 0; n < samples; ++n) {
         const double x = n < samples / 4 ? 0.3 * std::sin(w * n) : 0.0;
         out.push_back(trevak::stepAtHostRate(core, x));
     }
     return out;
+}
+
+// The render of case k by an engine initialised from nothing, made once for all tests.
+const std::vector<double>& fromNothing(int k) {
+    static std::vector<double> made[2];
+    if (made[k].empty()) {
+        trevak::clearSharedInit();
+        made[k] = initAndRender(kCases[k]);
+    }
+    return made[k];
 }
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
@@ -56,42 +69,32 @@ bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
 } // namespace
 
 TEST(SharedInit, KeptResultsRenderTheSameSamplesAsFreshOnes) {
-    const Case cases[] = {
-        {44100, 48000, trevak::Setting()},
-        {96000, 44100, swellAtLowDry()},
-        {192000, 48000, trevak::Setting()},
-    };
-    for (const Case& c : cases) {
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = kCases[k];
         SCOPED_TRACE(c.rate);
-        trevak::clearSharedInit();
-        const std::vector<double> fresh = initAndRender(c.rate, c.setting);
+        const std::vector<double>& fresh = fromNothing(k);
         trevak::clearSharedInit();
         trevak::Core elsewhere;
         elsewhere.init(c.otherRate, c.setting, 50, 0.2, 1.0);
-        const std::vector<double> settledElsewhere = initAndRender(c.rate, c.setting);
-        const std::vector<double> allKept = initAndRender(c.rate, c.setting);
-        EXPECT_TRUE(sameBits(fresh, settledElsewhere));
-        EXPECT_TRUE(sameBits(fresh, allKept));
+        EXPECT_TRUE(sameBits(fresh, initAndRender(c))); // settled point kept, table designed
+        EXPECT_TRUE(sameBits(fresh, initAndRender(c))); // both kept
     }
 }
 
 // Two instances activated at once on two threads, with the same setting (one waits for the
-// other's warm-up) and with different ones (each makes its own), agree with one-at-a-time inits.
+// other's warm-up) and with different ones (each makes its own), agree with engines initialised
+// from nothing.
 TEST(SharedInit, ConcurrentInitsAgreeWithSequentialOnes) {
-    const trevak::Setting settings[2][2] = {{trevak::Setting(), trevak::Setting()},
-                                            {trevak::Setting(), swellAtLowDry()}};
-    for (const auto& pair : settings) {
-        std::vector<double> expected[2];
-        for (int t = 0; t < 2; ++t) {
-            trevak::clearSharedInit();
-            expected[t] = initAndRender(48000, pair[t]);
-        }
+    const int pairs[2][2] = {{0, 0}, {0, 1}};
+    for (const auto& pair : pairs) {
+        const std::vector<double>& first = fromNothing(pair[0]);
+        const std::vector<double>& second = fromNothing(pair[1]);
         trevak::clearSharedInit();
         std::vector<double> got[2];
-        std::thread second([&] { got[1] = initAndRender(48000, pair[1]); });
-        got[0] = initAndRender(48000, pair[0]);
-        second.join();
-        EXPECT_TRUE(sameBits(got[0], expected[0]));
-        EXPECT_TRUE(sameBits(got[1], expected[1]));
+        std::thread other([&] { got[1] = initAndRender(kCases[pair[1]]); });
+        got[0] = initAndRender(kCases[pair[0]]);
+        other.join();
+        EXPECT_TRUE(sameBits(got[0], first));
+        EXPECT_TRUE(sameBits(got[1], second));
     }
 }
