@@ -19,6 +19,8 @@
 
 namespace trevak {
 
+struct SettledPoint;
+
 // The states of a runner that carry from sample to sample.
 struct RunnerState {
     std::vector<double> x, v, vPrev, i, jac;
@@ -69,7 +71,9 @@ public:
     double step(double x);
 
     // Prepares a freshly constructed engine for a host rate: rates, drum, both circuits warmed up
-    // to their operating point, calibration. Allocates; exceptions propagate.
+    // to their operating point, calibration. Allocates; exceptions propagate. The warm-up and the
+    // drum's filter design are shared with later inits in the process (init_cache.h), which
+    // therefore cost a fraction of the first; the result is the same bit for bit.
     void init(double hostRate, const Setting& s, double mainsHz, double levelVolts,
               double varispeed);
 
@@ -84,7 +88,7 @@ private:
     double playback();
     void follow(double current);
     void warmUp();
-    void transferOperatingPoint(const Net1& settledRec, const Net1& settledPb);
+    SettledPoint settle(const Setting& nominal);
     void calibrate();
     void keepRestPoint();
 

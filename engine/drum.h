@@ -24,6 +24,9 @@ namespace trevak {
 // receives per volt induced in the head.
 using WindingResponse = std::function<std::complex<double>(double hz)>;
 
+// Playback filters on the grid of speeds, kFirEntries of them (see drum_filter.h).
+using FirTable = std::vector<std::vector<double>>;
+
 struct Drum {
     double fs = 48000;            // drum sample rate (the record-side rate), Hz
     double speed = 0.457;         // current surface speed
@@ -72,6 +75,14 @@ struct Drum {
     // heads deliver the voltage at the winding's terminal; without it they deliver the voltage
     // induced in the head.
     void setup(double fs, double mainsHz, double varispeed, const WindingResponse& winding = {});
+
+    // The same with the filter table ready-made by designTable for this rate: engines at one rate
+    // can share a single design (it dominates setup's cost).
+    void setupWithTable(double fs, double mainsHz, double varispeed, const FirTable& table);
+
+    // The filter table setup makes for drum rate fs, from this drum's nominalSpeed, spacing and
+    // gap and the winding. Reads nothing else of the drum. Allocates.
+    FirTable designTable(double fs, const WindingResponse& winding) const;
 
     // Records one sample of record head current (A) at pos and advances pos.
     void write(double current);
