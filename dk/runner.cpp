@@ -25,6 +25,10 @@ void emptyRows(Sys::Csr& m, int rows, int cols) {
 
 } // namespace
 
+Runner::Runner() {
+    if (solveMode() == SolveMode::converged) tol = tolRelaxed = kConvergedTol;
+}
+
 void Runner::set(const Sys& s) {
     sys = s;
     if (!sys.ready) shapeUnready();

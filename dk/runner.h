@@ -12,6 +12,7 @@
 // vPrev, i, jac) between samples. A copy continues independently from the same state.
 
 #include "dk/dev.h"
+#include "dk/solve_mode.h"
 #include "dk/sys.h"
 
 #include <vector>
@@ -53,6 +54,10 @@ struct Runner {
     double tolRelaxed = 1e-4; // limit from the second sweep on, volts
     double maxStep = 30.0;    // largest Newton step on any port voltage, volts
     bool allowDense = true;   // let set switch well-filled sparse matrices to dense form
+    long missed = 0;          // samples that went on without reaching tol (diagnostic)
+
+    // Default settings; in the converged solve mode both tolerances are kConvergedTol.
+    Runner();
 
     // Loads a compiled system. States x survive when their count is unchanged, v and i when the
     // port count is, so a recompile after a control change continues smoothly. A system that

@@ -170,8 +170,9 @@ void Runner::rescueSample() {
     maxIter = kRescueIter;
     maxStep = kRescueStep;
     rescue = true;
-    for (int c = 0; c < kRescueCalls; ++c)
-        if (solveGroup(nGroups) < tol) break;
+    bool done = false;
+    for (int c = 0; c < kRescueCalls && !done; ++c) done = solveGroup(nGroups) < tol;
+    if (!done && !(groupResidual(nGroups) < tol)) ++missed;
     maxIter = savedIter;
     maxStep = savedStep;
     rescue = false;
