@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "bench/engine_scenarios.h"
 #include "engine/core.h"
 #include "engine/host_rate.h"
 
@@ -34,6 +35,33 @@ void BM_HostSample(benchmark::State& state) {
         benchmark::Counter(1 / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HostSample)->Arg(44100)->Arg(48000)->Arg(96000)->Arg(192000);
+
+// The same per host sample under the other loads: a loud plucked string with the defaults, the
+// costliest settings (Input 10, Length of swell 10, Swell, four heads, Wobble 10) with the tone,
+// and every continuous knob swept end to end with an apply per control chunk (tone input); load 1,
+// 2 and 3 respectively.
+void BM_HostSampleLoad(benchmark::State& state) {
+    const auto load = static_cast<benchsc::Load>(state.range(0));
+    const double rate = static_cast<double>(state.range(1));
+    trevak::Core core;
+    benchsc::prepare(core, load, rate);
+    benchsc::Signal in(load, rate);
+    benchsc::Sweep sweep(rate);
+    benchsc::Sweep* moving = load == benchsc::Load::sweep ? &sweep : nullptr;
+    for (long k = 0; k < static_cast<long>(rate); ++k) trevak::stepAtHostRate(core, in.next());
+    for (auto _ : state) {
+        if (moving) moving->tick(core);
+        benchmark::DoNotOptimize(trevak::stepAtHostRate(core, in.next()));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["x_realtime"] =
+        benchmark::Counter(1 / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HostSampleLoad)
+    ->ArgNames({"load", "rate"})
+    ->ArgsProduct({{static_cast<int>(benchsc::Load::pluck), static_cast<int>(benchsc::Load::worst),
+                    static_cast<int>(benchsc::Load::sweep)},
+                   {48000, 96000}});
 
 void BM_Init(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(0));

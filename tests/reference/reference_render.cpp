@@ -2,22 +2,33 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "tests/reference/reference_render.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core.h"
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
 #include "tools/host/clap_host.h"
 #include "tools/render/demo_phrase.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace reftest {
 
 namespace {
 
 enum : clap_id {
-    kInput = 0, kSwell = 1, kVolume = 2, kBass = 3, kTreble = 4, kMode = 5, kPlay1 = 6,
-    kFeed1 = 10, kLevel = 14, kDry = 17, kVarispeed = 18, kWobble = 19, kHead1Pos = 20
+    kInput = 0,
+    kSwell = 1,
+    kVolume = 2,
+    kBass = 3,
+    kTreble = 4,
+    kMode = 5,
+    kPlay1 = 6,
+    kFeed1 = 10,
+    kLevel = 14,
+    kDry = 17,
+    kVarispeed = 18,
+    kWobble = 19,
+    kHead1Pos = 20
 };
 
 constexpr uint32_t kBlock = 256;
@@ -34,35 +45,36 @@ std::vector<Move> allHeads() {
 // Every continuous knob moves end to end or far, the mode and head switches flip, the drum speed,
 // the wobble and a head position change: what a performer might do in four seconds.
 std::vector<Move> automation() {
-    return {{0.10, kInput, 8},   {0.30, kBass, 0},      {0.45, kTreble, 10}, {0.60, kSwell, 10},
-            {0.80, kMode, 0},    {1.00, kPlay1 + 2, 1}, {1.10, kVolume, 4},  {1.30, kMode, 2},
-            {1.50, kFeed1, 1},   {1.70, kDry, 2},       {1.90, kInput, 1},   {2.10, kWobble, 6},
-            {2.20, kMode, 1},    {2.30, kPlay1 + 1, 0}, {2.50, kBass, 9},    {2.60, kVolume, 10},
-            {2.80, kHead1Pos, 120}, {3.00, kVarispeed, 0.8}, {3.10, kSwell, 0}, {3.30, kTreble, 2},
-            {3.40, kDry, 6.7}};
+    return {{0.10, kInput, 8},   {0.30, kBass, 0},       {0.45, kTreble, 10},
+            {0.60, kSwell, 10},  {0.80, kMode, 0},       {1.00, kPlay1 + 2, 1},
+            {1.10, kVolume, 4},  {1.30, kMode, 2},       {1.50, kFeed1, 1},
+            {1.70, kDry, 2},     {1.90, kInput, 1},      {2.10, kWobble, 6},
+            {2.20, kMode, 1},    {2.30, kPlay1 + 1, 0},  {2.50, kBass, 9},
+            {2.60, kVolume, 10}, {2.80, kHead1Pos, 120}, {3.00, kVarispeed, 0.8},
+            {3.10, kSwell, 0},   {3.30, kTreble, 2},     {3.40, kDry, 6.7}};
 }
 
 std::vector<float> loudPluck(double rate) {
     std::vector<float> x = tr::pluck(rate, 196.0, 1.5, static_cast<size_t>(2.0 * rate), 11);
     float peak = 0;
     for (float v : x) peak = std::max(peak, std::fabs(v));
-    for (float& v : x) v *= 0.9f / peak;  // about -1 dBFS
+    for (float& v : x) v *= 0.9f / peak; // about -1 dBFS
     return x;
 }
 
 // Sets the solve mode for one render and restores the previous one.
 class ModeScope {
-public:
+  public:
     explicit ModeScope(dk::SolveMode m) : saved_(dk::solveMode()) { dk::setSolveMode(m); }
     ~ModeScope() { dk::setSolveMode(saved_); }
 
-private:
+  private:
     dk::SolveMode saved_;
 };
 
 // An instance made from the shell's objects, destroyed with this object.
 class Shell {
-public:
+  public:
     Shell() : clap_(create(nullptr, host_.clap(), DESC.id)) { clap_->init(clap_); }
     ~Shell() {
         clap_->stop_processing(clap_);
@@ -83,7 +95,7 @@ public:
         params->flush(clap_, in.clap(), nullptr);
     }
 
-private:
+  private:
     th::Host host_;
     const clap_plugin_t* clap_;
 };
@@ -103,7 +115,8 @@ const std::vector<RenderCase>& renderCases() {
         swell.push_back({0, kSwell, 10});
         swell.push_back({0, kWobble, 10});
         c.push_back({"swell_four_heads_wobble_48000", 48000, false, swell, {}});
-        c.push_back({"input10_level2000_48000", 48000, false, {{0, kInput, 10}, {0, kLevel, 2000}}, {}});
+        c.push_back(
+            {"input10_level2000_48000", 48000, false, {{0, kInput, 10}, {0, kLevel, 2000}}, {}});
         c.push_back({"automation_48000", 48000, false, {}, automation()});
         return c;
     }();
@@ -112,7 +125,8 @@ const std::vector<RenderCase>& renderCases() {
 
 Rendered render(const RenderCase& c, dk::SolveMode mode) {
     ModeScope scope(mode);
-    const std::vector<float> input = c.pluck ? loudPluck(c.rate) : tr::demoPhrase(c.rate).channels[0];
+    const std::vector<float> input =
+        c.pluck ? loudPluck(c.rate) : tr::demoPhrase(c.rate).channels[0];
     Shell shell;
     shell.flush(c.before);
     shell.clap()->activate(shell.clap(), c.rate, 1, kBlock);
@@ -121,7 +135,7 @@ Rendered render(const RenderCase& c, dk::SolveMode mode) {
     Rendered r;
     r.out.resize(input.size());
     th::Block block(kBlock, 2, 2);
-    size_t next = 0;  // next automation move
+    size_t next = 0; // next automation move
     for (size_t pos = 0; pos < input.size(); pos += kBlock) {
         const auto n = static_cast<uint32_t>(std::min<size_t>(kBlock, input.size() - pos));
         th::InputEvents events;

@@ -6,12 +6,11 @@
 // phrase under automated knobs and switches. Each is rendered through the shell's own objects
 // (the code the .clap is made of), in the solve mode the caller chooses.
 
-#include <clap/id.h>
+#include "dk/solve_mode.h"
 
+#include <clap/id.h>
 #include <string>
 #include <vector>
-
-#include "dk/solve_mode.h"
 
 namespace reftest {
 
@@ -25,16 +24,16 @@ struct Move {
 struct RenderCase {
     std::string name;
     double rate;
-    bool pluck;                          // a loud pluck instead of the demo phrase
-    std::vector<Move> before;            // set before activation
-    std::vector<Move> during;            // automation while rendering
+    bool pluck;               // a loud pluck instead of the demo phrase
+    std::vector<Move> before; // set before activation
+    std::vector<Move> during; // automation while rendering
 };
 
 const std::vector<RenderCase>& renderCases();
 
 struct Rendered {
-    std::vector<float> out;  // left output channel
-    long missed = 0;         // samples either circuit went on with before reaching its tolerance
+    std::vector<float> out; // left output channel
+    long missed = 0;        // samples either circuit went on with before reaching its tolerance
 };
 
 Rendered render(const RenderCase& c, dk::SolveMode mode);

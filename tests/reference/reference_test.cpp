@@ -12,16 +12,15 @@
 //   TREVAK_REGENERATE_REFERENCE=1 ctest --test-dir build/release -R Reference
 // (the variable is read by this test program only; the plug-in reads no environment).
 
-#include <gtest/gtest.h>
+#include "tests/reference/reference_render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "tests/reference/reference_render.h"
 
 namespace {
 
@@ -30,7 +29,9 @@ using reftest::RenderCase;
 constexpr int kProbes = 400;
 constexpr double kModelLimitDb = -110;
 
-double dB(double x) { return 20 * std::log10(std::max(x, 1e-300)); }
+double dB(double x) {
+    return 20 * std::log10(std::max(x, 1e-300));
+}
 
 struct Distance {
     double peakDb, rmsDb;
@@ -56,13 +57,17 @@ std::vector<double> probes(const std::vector<float>& x) {
 struct Figures {
     size_t frames = 0;
     Distance shipped{0, 0};
-    std::vector<double> converged;  // probes of the converged render
+    std::vector<double> converged; // probes of the converged render
 };
 
-std::string pathOf(const RenderCase& c) { return std::string(TREVAK_REFERENCE_DIR) + "/" + c.name + ".txt"; }
+std::string pathOf(const RenderCase& c) {
+    return std::string(TREVAK_REFERENCE_DIR) + "/" + c.name + ".txt";
+}
 
 // Limits are rounded up to 0.01 dB.
-double roundUp(double db) { return std::ceil(db * 100) / 100; }
+double roundUp(double db) {
+    return std::ceil(db * 100) / 100;
+}
 
 void write(const RenderCase& c, const Figures& f) {
     std::ofstream o(pathOf(c));
@@ -127,6 +132,8 @@ TEST_P(Reference, ShippedSolveKeepsItsDistanceAndTheConvergedModelHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Renders, Reference, ::testing::ValuesIn(reftest::renderCases()),
-                         [](const ::testing::TestParamInfo<RenderCase>& i) { return i.param.name; });
+                         [](const ::testing::TestParamInfo<RenderCase>& i) {
+                             return i.param.name;
+                         });
 
 } // namespace
