@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "dk/sys.h"
 
-#include <cstring>
+#include "dk/dense_product.h"
 
 namespace dk {
 
@@ -39,42 +39,10 @@ void Sys::Csr::fin(int columns, bool allowDense) {
         for (int e = rowStart[k]; e < rowStart[k + 1]; ++e) full[k * ncols + col[e]] = val[e];
 }
 
-namespace {
-
-// Two doubles side by side (GCC/Clang vector extension). Lane 0 of `even` carries the partial
-// sum s0 and lane 1 s1, `odd` carries s2 and s3: each lane performs exactly the scalar
-// additions of its partial sum, so the result is bit-identical to four scalar sums.
-typedef double Pair __attribute__((vector_size(16)));
-
-inline Pair loadPair(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Dot product of a dense row with x: four partial sums over blocks of four columns, combined
-// as (s0 + s1) + (s2 + s3), then the remaining columns in order.
-inline double denseRow(const double* row, const double* x, int n) {
-    Pair even = {0.0, 0.0}, odd = {0.0, 0.0};
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        even += loadPair(row + j) * loadPair(x + j);
-        odd += loadPair(row + j + 2) * loadPair(x + j + 2);
-    }
-    double s = (even[0] + even[1]) + (odd[0] + odd[1]);
-    if (j < n) s += row[j] * x[j]; // at most three columns remain
-    if (j + 1 < n) s += row[j + 1] * x[j + 1];
-    if (j + 2 < n) s += row[j + 2] * x[j + 2];
-    return s;
-}
-
-} // namespace
-
 void Sys::Csr::apply(const double* x, double* y) const {
     const int n = rows();
     if (dense) {
-        const double* row = full.data();
-        for (int k = 0; k < n; ++k, row += ncols) y[k] = denseRow(row, x, ncols);
+        denseProduct(full.data(), n, ncols, x, y);
         return;
     }
     const int* start = rowStart.data();

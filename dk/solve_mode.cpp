@@ -21,8 +21,12 @@ std::atomic<SolveMode>& mode() {
 
 } // namespace
 
-void setSolveMode(SolveMode m) { mode().store(m); }
+void setSolveMode(SolveMode m) {
+    mode().store(m);
+}
 
-SolveMode solveMode() { return mode().load(); }
+SolveMode solveMode() {
+    return mode().load();
+}
 
 } // namespace dk

@@ -3,6 +3,7 @@
 // Dense kernels: inversion, the small solve (fixed-size against general), sparse products and the
 // complex counterparts. Expected values are closed forms or properties (A A^-1 = I, A x = b).
 
+#include "dk/dense_product.h"
 #include "dk/kernels.h"
 #include "dk/sys.h"
 
@@ -214,34 +215,51 @@ TEST(Csr, ApplyMatchesDenseProductInBothForms) {
 
 TEST(Csr, DenseFormKeepsTheFourPartialSumOrder) {
     // Dense rows are summed in four partial sums over blocks of four columns, combined as
-    // (s0 + s1) + (s2 + s3), then the remaining columns; a vectorised form must keep every bit.
+    // (s0 + s1) + (s2 + s3), then the remaining columns; both vector paths must keep every bit,
+    // whatever the number of rows (taken four at a time) and columns.
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
-    for (int cols : {8, 9, 10, 11, 12, 27}) {
-        const int rows = 4;
-        dk::Mat M(rows, cols);
-        for (double& e : M.a) e = d(rng) * std::exp(8.0 * d(rng));
-        std::vector<double> x(cols);
-        for (double& e : x) e = d(rng) * std::exp(8.0 * d(rng));
-        dk::Sys::Csr m;
-        for (int i = 0; i < rows; ++i) {
-            m.appendRow(M, i, 0);
-            m.closeRow();
+    const dk::VectorPath saved = dk::vectorPath();
+    for (int rows : {1, 3, 4, 5, 9})
+        for (int cols : {8, 9, 10, 11, 12, 27}) {
+            dk::Mat M(rows, cols);
+            for (double& e : M.a) e = d(rng) * std::exp(8.0 * d(rng));
+            std::vector<double> x(cols);
+            for (double& e : x) e = d(rng) * std::exp(8.0 * d(rng));
+            dk::Sys::Csr m;
+            for (int i = 0; i < rows; ++i) {
+                m.appendRow(M, i, 0);
+                m.closeRow();
+            }
+            m.fin(cols, true);
+            ASSERT_TRUE(m.dense);
+            for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
+                dk::setVectorPath(path);
+                std::vector<double> y(rows);
+                m.apply(x.data(), y.data());
+                for (int i = 0; i < rows; ++i) {
+                    double s[4] = {0, 0, 0, 0};
+                    int j = 0;
+                    for (; j + 4 <= cols; j += 4)
+                        for (int l = 0; l < 4; ++l) s[l] += M(i, j + l) * x[j + l];
+                    double ref = (s[0] + s[1]) + (s[2] + s[3]);
+                    for (; j < cols; ++j) ref += M(i, j) * x[j];
+                    EXPECT_EQ(y[i], ref) << rows << "x" << cols << " wide " << int(path);
+                }
+            }
         }
-        m.fin(cols, true);
-        ASSERT_TRUE(m.dense);
-        std::vector<double> y(rows);
-        m.apply(x.data(), y.data());
-        for (int i = 0; i < rows; ++i) {
-            double s[4] = {0, 0, 0, 0};
-            int j = 0;
-            for (; j + 4 <= cols; j += 4)
-                for (int l = 0; l < 4; ++l) s[l] += M(i, j + l) * x[j + l];
-            double ref = (s[0] + s[1]) + (s[2] + s[3]);
-            for (; j < cols; ++j) ref += M(i, j) * x[j];
-            EXPECT_EQ(y[i], ref) << cols;
-        }
-    }
+    dk::setVectorPath(saved);
+}
+
+// The wide path is taken wherever the processor has it, and a machine without it keeps the
+// baseline even when asked for the wide one.
+TEST(Csr, WidePathFollowsTheProcessor) {
+    const dk::VectorPath saved = dk::vectorPath();
+    dk::setVectorPath(dk::VectorPath::wide);
+    EXPECT_EQ(dk::vectorPath(), dk::wideSupported() ? dk::VectorPath::wide : dk::VectorPath::baseline);
+    dk::setVectorPath(dk::VectorPath::baseline);
+    EXPECT_EQ(dk::vectorPath(), dk::VectorPath::baseline);
+    dk::setVectorPath(saved);
 }
 
 TEST(Csr, StoresNanButNotZeros) {
