@@ -97,4 +97,46 @@ bool gaussSolve(int n, double* A, double* b) {
     return gaussSolveGeneral(n, A, b);
 }
 
+namespace {
+
+using FixedFactor = bool (*)(double*, int*);
+using FixedLuSolve = void (*)(const double*, const int*, double*);
+
+template <int N>
+bool factorFixed(double* A, int* piv) {
+    return detail::luFactorCore(std::integral_constant<int, N>{}, A, piv);
+}
+
+template <int N>
+void luSolveFixed(const double* LU, const int* piv, double* b) {
+    detail::luSolveCore(std::integral_constant<int, N>{}, LU, piv, b);
+}
+
+template <int... N>
+constexpr std::array<FixedFactor, sizeof...(N)> factorTable(std::integer_sequence<int, N...>) {
+    return {&factorFixed<N + 1>...};
+}
+
+template <int... N>
+constexpr std::array<FixedLuSolve, sizeof...(N)> luSolveTable(std::integer_sequence<int, N...>) {
+    return {&luSolveFixed<N + 1>...};
+}
+
+constexpr auto kFixedFactors = factorTable(std::make_integer_sequence<int, 16>{});
+constexpr auto kFixedLuSolves = luSolveTable(std::make_integer_sequence<int, 16>{});
+
+} // namespace
+
+bool luFactor(int n, double* A, int* piv) {
+    if (n <= 0) return true;
+    if (n <= static_cast<int>(kFixedFactors.size())) return kFixedFactors[n - 1](A, piv);
+    return detail::luFactorCore(n, A, piv);
+}
+
+void luSolve(int n, const double* LU, const int* piv, double* b) {
+    if (n <= 0) return;
+    if (n <= static_cast<int>(kFixedLuSolves.size())) return kFixedLuSolves[n - 1](LU, piv, b);
+    detail::luSolveCore(n, LU, piv, b);
+}
+
 } // namespace dk

@@ -57,6 +57,7 @@ void Runner::set(const Sys& s) {
     zeros(z, nx + nu + np);
     vPrev = v;
     buildGroups();
+    flattenGroups();
 }
 
 // Gives a system without projections matrices of the right shapes, all zero, so that nothing
@@ -95,6 +96,24 @@ void Runner::buildGroups() {
     }
 }
 
+void Runner::flattenGroups() {
+    const int np = sys.nPorts;
+    slot_.assign(portsOf.size(), {});
+    slotPorts_.clear();
+    slotK_.clear();
+    for (size_t g = 0; g < portsOf.size(); ++g) {
+        const std::vector<int>& P = portsOf[g];
+        const int n = static_cast<int>(P.size());
+        slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size())};
+        slotPorts_.insert(slotPorts_.end(), P.begin(), P.end());
+        for (int row : P)
+            for (int col : P) slotK_.push_back(sys.K.a[static_cast<size_t>(row) * np + col]);
+    }
+    slotLu_.assign(slotK_.size(), 0.0);
+    slotPiv_.assign(slotPorts_.size(), 0);
+    slotLuOk_.assign(slot_.size(), 0); // K has changed
+}
+
 void Runner::step(const double* u, double* y) {
     const int nx = sys.nStates, nu = sys.nInputs, np = sys.nPorts;
     if (!sys.ready) {
@@ -115,7 +134,8 @@ void Runner::step(const double* u, double* y) {
     evalAllDevices();
     refreshQ();
 
-    if (!solveSeparateGroups() && !solveAllDevices()) rescueSample();
+    const bool joint = sys.nPorts <= jointPorts;
+    if (!(joint ? solveAllDevices() : solveSeparateGroups() || solveAllDevices())) rescueSample();
     sweepIdx = 0;
 
     std::copy_n(i.data(), np, zp + nx + nu);

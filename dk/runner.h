@@ -4,7 +4,10 @@
 // Runs a compiled system sample by sample. Each step predicts the device port voltages, solves
 // the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
 // then with a damped line search from the previous sample's solution), and finally produces the
-// outputs and advances the trapezoidal history states.
+// outputs and advances the trapezoidal history states. Circuits with few device ports skip the
+// group stage and solve all devices together at once. A Newton step may reuse the last
+// factorisation of its group's matrix while such steps still converge (a chord step); the first
+// step that leaves its group unconverged makes the next one refactor.
 //
 // Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
 // allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for
@@ -54,6 +57,11 @@ struct Runner {
     double tolRelaxed = 1e-4; // limit from the second sweep on, volts
     double maxStep = 30.0;    // largest Newton step on any port voltage, volts
     bool allowDense = true;   // let set switch well-filled sparse matrices to dense form
+    // Circuits with at most this many device ports solve all their devices as one Newton system
+    // from the start (the separate-groups stage is skipped): one joint step converges
+    // quadratically where sweeps over coupled groups converge only linearly, and at this size its
+    // matrix costs little more than the groups' together.
+    int jointPorts = 8;
     long missed = 0;          // samples that went on without reaching tol (diagnostic)
 
     // Default settings; in the converged solve mode both tolerances are kConvergedTol.
@@ -77,7 +85,24 @@ struct Runner {
     void buildA(int g, double* A) const;
 
   private:
+    // A group slot flattened for the Newton loop by set(): its port numbers (slotPorts_ from
+    // `ports`) and the rows and columns of K at those ports (slotK_ from `k`, n x n row-major).
+    struct Slot {
+        int n = 0;
+        int ports = 0;
+        int k = 0;
+    };
+    std::vector<Slot> slot_;
+    std::vector<int> slotPorts_;
+    std::vector<double> slotK_;
+    // The last factorisation of each slot's matrix (laid out like slotK_, row exchanges like
+    // slotPorts_), kept across iterations and samples while its steps still converge.
+    std::vector<double> slotLu_;
+    std::vector<int> slotPiv_;
+    std::vector<char> slotLuOk_;
+
     void buildGroups();
+    void flattenGroups();
     void shapeUnready();
     void evalDevice(const Dev& d);
     void evalAllDevices();
@@ -88,6 +113,7 @@ struct Runner {
     void rescueSample();
     void lineSearch(int g, double scale, double R);
     double groupResidual(int g);
+    bool factor(int g);
     void advanceStates();
 };
 

@@ -141,6 +141,32 @@ TEST(GaussSolve, FixedSizesAreBitIdenticalToGeneralAndSolve) {
     }
 }
 
+// Factors once, solves twice: each solve equals gaussSolve on the same matrix bit for bit, at the
+// fixed sizes and beyond them, and the factors survive a solve unchanged.
+TEST(GaussSolve, FactorsServeSeveralRightHandSidesBitIdentically) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int n = 1; n <= 20; ++n) {
+        const std::vector<double> A0 = randomMatrix(n, rng);
+        std::vector<double> LU = A0;
+        std::vector<int> piv(n);
+        ASSERT_TRUE(dk::luFactor(n, LU.data(), piv.data())) << n;
+        const std::vector<double> factors = LU;
+        for (int rhs = 0; rhs < 2; ++rhs) {
+            std::vector<double> b(n);
+            for (double& e : b) e = d(rng);
+            std::vector<double> A1 = A0, x1 = b;
+            ASSERT_TRUE(dk::gaussSolve(n, A1.data(), x1.data()));
+            dk::luSolve(n, LU.data(), piv.data(), b.data());
+            ASSERT_EQ(0, std::memcmp(x1.data(), b.data(), sizeof(double) * n)) << "n = " << n;
+        }
+        EXPECT_EQ(LU, factors);
+    }
+    std::vector<double> singular(9, 1.0);
+    int piv[3];
+    EXPECT_FALSE(dk::luFactor(3, singular.data(), piv));
+}
+
 TEST(GaussSolve, SingularMatrixFails) {
     for (int n : {2, 5, 16, 18}) {
         std::vector<double> A(static_cast<size_t>(n) * n, 1.0), b(n, 1.0); // rank 1

@@ -9,6 +9,7 @@
 #include "dk/solve_mode.h"
 
 #include <clap/id.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct RenderCase {
 };
 
 const std::vector<RenderCase>& renderCases();
+
+// Test names and failure messages show a render by its name.
+inline void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 struct Rendered {
     std::vector<float> out; // left output channel
