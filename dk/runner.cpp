@@ -45,7 +45,6 @@ void Runner::set(const Sys& s) {
         zeros(i, np);
     }
     keepOrZero(jac, 16 * np);
-    zeros(w, nx);
     zeros(p, np);
     zeros(A, np * np);
     zeros(dx, np);
@@ -58,6 +57,7 @@ void Runner::set(const Sys& s) {
     vPrev = v;
     buildGroups();
     flattenGroups();
+    buildNext();
 }
 
 // Gives a system without projections matrices of the right shapes, all zero, so that nothing
@@ -139,25 +139,41 @@ void Runner::step(const double* u, double* y) {
     sweepIdx = 0;
 
     std::copy_n(i.data(), np, zp + nx + nu);
-    sys.Cx.apply(zp, w.data());
-    sys.Cy.apply(zp, y);
-    advanceStates();
+    next_.apply(zp, nextOut_.data());
+    std::copy_n(nextOut_.data(), nx, x.data());
+    std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
 }
 
-// Trapezoidal history update. Capacitor: x' = -(2 gc w + x). Coupled set: x' = x + 2 Gamma w.
-void Runner::advanceStates() {
-    for (int k = 0; k < sys.nCaps; ++k) x[k] = -(2.0 * sys.gc[k] * w[k] + x[k]);
-    for (size_t s = 0; s < sys.gam.size(); ++s) {
-        const Mat& gam = sys.gam[s];
-        const int j0 = sys.cplStart[s];
-        const int k = std::min(gam.r, sys.nStates - j0);
+void Runner::buildNext() {
+    const int nx = sys.nStates, ny = sys.nOutputs;
+    const int cols = sys.Cx.ncols;
+    Mat F(nx + ny, cols);
+    // Row k of Cx, times `scale`, added to row `row` of F.
+    auto addRow = [&](const Sys::Csr& m, int k, double scale, int row) {
+        for (int e = m.rowStart[k]; e < m.rowStart[k + 1]; ++e)
+            F(row, m.col[e]) += scale * m.val[e];
+    };
+    for (int k = 0; k < sys.nCaps && k < nx; ++k) {
+        addRow(sys.Cx, k, -2.0 * sys.gc[k], k);
+        F(k, k) -= 1.0;
+    }
+    for (size_t set = 0; set < sys.gam.size(); ++set) {
+        const Mat& gam = sys.gam[set];
+        const int j0 = sys.cplStart[set];
+        const int k = std::min(gam.r, nx - j0);
         for (int row = 0; row < k; ++row) {
-            const double* g = gam.a.data() + static_cast<size_t>(row) * gam.c;
-            double acc = 0.0;
-            for (int c = 0; c < k; ++c) acc += g[c] * w[j0 + c];
-            x[j0 + row] += 2.0 * acc;
+            F(j0 + row, j0 + row) += 1.0;
+            for (int c = 0; c < k; ++c) addRow(sys.Cx, j0 + c, 2.0 * gam(row, c), j0 + row);
         }
     }
+    for (int k = 0; k < ny; ++k) addRow(sys.Cy, k, 1.0, nx + k);
+    next_.clear();
+    for (int row = 0; row < nx + ny; ++row) {
+        next_.appendRow(F, row, 0);
+        next_.closeRow();
+    }
+    next_.fin(cols, allowDense);
+    nextOut_.assign(static_cast<size_t>(nx + ny), 0.0);
 }
 
 } // namespace dk

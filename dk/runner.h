@@ -32,7 +32,6 @@ struct Runner {
     std::vector<double> x;   // history currents of capacitors and windings (states), amperes
     std::vector<double> v;   // port voltages, the Newton unknowns, volts
     std::vector<double> i;   // port currents for v, amperes
-    std::vector<double> w;   // voltage across each state element in the current sample
     std::vector<double> p;   // port voltages with zero device currents
     std::vector<double> jac; // row k (16 slots): di_k/dv over the ports of k's device
     std::vector<double> A;   // group matrix scratch, nPorts^2
@@ -40,7 +39,7 @@ struct Runner {
     std::vector<double> q;                  // p + K i, kept current as device currents change
     std::vector<double> Ki;                 // K i
     std::vector<double> vPrev;              // accepted port voltages of the previous sample
-    std::vector<double> z;                  // [x, u, i], the operand of the sparse products
+    std::vector<double> z;                  // [x, u, i], the operand of the products
     bool rescue = false;                    // line search on (last fallback stage only)
     std::vector<Dev> devs;
     DevFn fn = nullptr;
@@ -101,8 +100,15 @@ struct Runner {
     std::vector<int> slotPiv_;
     std::vector<char> slotLuOk_;
 
+    // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal
+    // history update into the state-voltage rows (capacitor: x' = -(2 gc w + x); coupled set:
+    // x' = x + 2 Gamma w, with w = Cx [x, u, i]), the output rows are Cy's. Built by set().
+    Sys::Csr next_;
+    std::vector<double> nextOut_;
+
     void buildGroups();
     void flattenGroups();
+    void buildNext();
     void shapeUnready();
     void evalDevice(const Dev& d);
     void evalAllDevices();
@@ -114,7 +120,6 @@ struct Runner {
     void lineSearch(int g, double scale, double R);
     double groupResidual(int g);
     bool factor(int g);
-    void advanceStates();
 };
 
 } // namespace dk
