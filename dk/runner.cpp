@@ -104,7 +104,10 @@ void Runner::flattenGroups() {
     for (size_t g = 0; g < portsOf.size(); ++g) {
         const std::vector<int>& P = portsOf[g];
         const int n = static_cast<int>(P.size());
-        slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size())};
+        bool everyPort = n == np;
+        for (int k = 0; k < n && everyPort; ++k) everyPort = P[k] == k;
+        slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size()),
+                    everyPort};
         slotPorts_.insert(slotPorts_.end(), P.begin(), P.end());
         for (int row : P)
             for (int col : P) slotK_.push_back(sys.K.a[static_cast<size_t>(row) * np + col]);

@@ -90,6 +90,7 @@ struct Runner {
         int n = 0;
         int ports = 0;
         int k = 0;
+        bool everyPort = false; // holds every port in port order
     };
     std::vector<Slot> slot_;
     std::vector<int> slotPorts_;

@@ -44,9 +44,15 @@ void Runner::refreshQ() {
 }
 
 // Re-evaluates the devices of group g and moves q by the columns of K of the currents that
-// changed, so q stays equal to p + K i and later groups see the new currents.
+// changed, so q stays equal to p + K i and later groups see the new currents. A group of every
+// port recomputes q = p + K i in one product instead.
 void Runner::evalGroup(int g) {
     const Slot& s = slot_[g];
+    if (s.everyPort) {
+        for (int d : devsOf[g]) evalDevice(devs[d]);
+        refreshQ();
+        return;
+    }
     const int* P = slotPorts_.data() + s.ports;
     double* __restrict cur = i.data();
     double* __restrict old = iOld.data();
