@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
-#include "dk/sys.h"
-
 #include "dk/dense_product.h"
+#include "dk/sys.h"
 
 namespace dk {
 
@@ -17,21 +16,33 @@ void Sys::Csr::clear() {
 
 void Sys::Csr::appendRow(const Mat& m, int row, int offset) {
     const double* src = m.a.data() + static_cast<size_t>(row) * m.c;
+    const size_t at = col.size();
+    col.resize(at + m.c);
+    val.resize(at + m.c);
+    int* c = col.data() + at;
+    double* v = val.data() + at;
+    size_t kept = 0;
     for (int j = 0; j < m.c; ++j) {
-        if (src[j] == 0.0) continue; // exact zeros are left out; a NaN is kept
-        col.push_back(offset + j);
-        val.push_back(src[j]);
+        c[kept] = offset + j;
+        v[kept] = src[j];
+        kept += src[j] != 0.0; // exact zeros are left out; a NaN is kept
     }
+    col.resize(at + kept);
+    val.resize(at + kept);
 }
 
 void Sys::Csr::fin(int columns, bool allowDense) {
     ncols = columns;
     const long rowCount = rows();
     const long nnz = static_cast<long>(col.size());
-    dense = allowDense && ncols > 7 && rowCount >= 1 && 10 * nnz >= 6 * rowCount * ncols;
+    dense = denseRule(rowCount, ncols, nnz, allowDense);
     if (!dense) {
-        full.clear();
-        full.shrink_to_fit();
+        full.clear(); // keeps its storage for a later dense use of the same matrix
+        return;
+    }
+    // A row-major copy; with every entry stored, the entries already are one.
+    if (nnz == rowCount * ncols) {
+        full.assign(val.begin(), val.end());
         return;
     }
     full.assign(static_cast<size_t>(rowCount) * ncols, 0.0);

@@ -80,15 +80,24 @@ template <int R>
     }
 }
 
-using Kernel = void (*)(const double*, int, int, const double*, double*);
+using Product = void (*)(const double*, int, int, const double*, double*);
+using RowOp = void (*)(double*, const double*, double, int);
 
-Kernel kernelFor(VectorPath path) {
-    return path == VectorPath::wide && wideSupported() ? detail::denseProductWide
-                                                       : detail::denseProductBaseline;
+// The kernels of one path.
+struct Kernels {
+    Product product;
+    RowOp subtract;
+};
+
+constexpr Kernels kBaseline{detail::denseProductBaseline, detail::subtractScaledBaseline};
+constexpr Kernels kWide{detail::denseProductWide, detail::subtractScaledWide};
+
+const Kernels* kernelsFor(VectorPath path) {
+    return path == VectorPath::wide && wideSupported() ? &kWide : &kBaseline;
 }
 
-std::atomic<Kernel>& kernel() {
-    static std::atomic<Kernel> k{kernelFor(VectorPath::wide)};
+std::atomic<const Kernels*>& kernels() {
+    static std::atomic<const Kernels*> k{kernelsFor(VectorPath::wide)};
     return k;
 }
 
@@ -129,6 +138,23 @@ void denseProductBaseline(const double* M, int rows, int cols, const double* x, 
     }
 }
 
+void subtractScaledBaseline(double* y, const double* x, double f, int n) {
+    const __m128d fv = _mm_set1_pd(f);
+    int k = 0;
+    for (; k + 2 <= n; k += 2)
+        _mm_storeu_pd(y + k, _mm_sub_pd(_mm_loadu_pd(y + k), _mm_mul_pd(fv, _mm_loadu_pd(x + k))));
+    for (; k < n; ++k) y[k] -= f * x[k];
+}
+
+[[gnu::target("avx")]] void subtractScaledWide(double* y, const double* x, double f, int n) {
+    const __m256d fv = _mm256_set1_pd(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(y + k, _mm256_sub_pd(_mm256_loadu_pd(y + k),
+                                              _mm256_mul_pd(fv, _mm256_loadu_pd(x + k))));
+    for (; k < n; ++k) y[k] -= f * x[k];
+}
+
 } // namespace detail
 
 bool wideSupported() {
@@ -137,17 +163,20 @@ bool wideSupported() {
 }
 
 VectorPath vectorPath() {
-    return kernel().load(std::memory_order_relaxed) == detail::denseProductWide
-               ? VectorPath::wide
-               : VectorPath::baseline;
+    return kernels().load(std::memory_order_relaxed) == &kWide ? VectorPath::wide
+                                                               : VectorPath::baseline;
 }
 
 void setVectorPath(VectorPath path) {
-    kernel().store(kernelFor(path));
+    kernels().store(kernelsFor(path));
 }
 
 void denseProduct(const double* M, int rows, int cols, const double* x, double* y) {
-    kernel().load(std::memory_order_relaxed)(M, rows, cols, x, y);
+    kernels().load(std::memory_order_relaxed)->product(M, rows, cols, x, y);
+}
+
+void subtractScaled(double* y, const double* x, double f, int n) {
+    kernels().load(std::memory_order_relaxed)->subtract(y, x, f, n);
 }
 
 } // namespace dk

@@ -17,6 +17,10 @@ enum class VectorPath { baseline, wide };
 // rows x cols matrix M (row stride cols), x of cols values, y of rows values (overwritten).
 void denseProduct(const double* M, int rows, int cols, const double* x, double* y);
 
+// y[k] -= f * x[k] for k < n: the row operation of an elimination, on the same vector path.
+// Element by element, so both paths give the same bits.
+void subtractScaled(double* y, const double* x, double f, int n);
+
 // Whether this machine can run the wide path.
 bool wideSupported();
 
@@ -28,6 +32,8 @@ void setVectorPath(VectorPath path);
 namespace detail {
 void denseProductBaseline(const double* M, int rows, int cols, const double* x, double* y);
 void denseProductWide(const double* M, int rows, int cols, const double* x, double* y);
+void subtractScaledBaseline(double* y, const double* x, double f, int n);
+void subtractScaledWide(double* y, const double* x, double f, int n);
 } // namespace detail
 
 } // namespace dk

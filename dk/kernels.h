@@ -19,6 +19,10 @@ inline constexpr double kPivotFloor = 1e-300;
 // falls below kPivotFloor; m's contents are then undefined.
 bool invert(Mat& m);
 
+// invert with the caller's scratch matrix: allocates nothing once m has held n x n values and
+// work n x (n + 1). Same result as invert.
+bool invertWith(Mat& m, Mat& work);
+
 // Solves A x = b in place (x returned in b, A destroyed); A is n x n row-major. Gaussian
 // elimination with partial pivoting and back substitution. Sizes 1..16 run routines whose size is
 // fixed at compile time; their results are bit-identical to gaussSolveGeneral's. Allocates

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "dk/runner.h"
 
+#include "dk/dense_product.h"
+
 #include <algorithm>
 
 namespace dk {
@@ -32,6 +34,18 @@ Runner::Runner() {
 void Runner::set(const Sys& s) {
     sys = s;
     if (!sys.ready) shapeUnready();
+    const size_t nx = sys.nStates, np = sys.nPorts;
+    keepOrZero(x, nx);
+    if (v.size() != np || i.size() != np) {
+        zeros(v, np);
+        zeros(i, np);
+    }
+    keepOrZero(jac, 16 * np);
+    buildGroups();
+    refresh();
+}
+
+void Runner::refresh() {
     if (allowDense) {
         sys.Cp.fin(sys.Cp.ncols, true);
         sys.Ck.fin(sys.Ck.ncols, true);
@@ -39,12 +53,6 @@ void Runner::set(const Sys& s) {
         sys.Cy.fin(sys.Cy.ncols, true);
     }
     const size_t nx = sys.nStates, np = sys.nPorts, nu = sys.nInputs;
-    keepOrZero(x, nx);
-    if (v.size() != np || i.size() != np) {
-        zeros(v, np);
-        zeros(i, np);
-    }
-    keepOrZero(jac, 16 * np);
     zeros(p, np);
     zeros(A, np * np);
     zeros(dx, np);
@@ -55,7 +63,6 @@ void Runner::set(const Sys& s) {
     zeros(Ki, np);
     zeros(z, nx + nu + np);
     vPrev = v;
-    buildGroups();
     flattenGroups();
     buildNext();
 }
@@ -142,7 +149,10 @@ void Runner::step(const double* u, double* y) {
     sweepIdx = 0;
 
     std::copy_n(i.data(), np, zp + nx + nu);
-    next_.apply(zp, nextOut_.data());
+    if (nextSparse_.rows() == next_.r)
+        nextSparse_.apply(zp, nextOut_.data());
+    else
+        denseProduct(next_.a.data(), next_.r, next_.c, zp, nextOut_.data());
     std::copy_n(nextOut_.data(), nx, x.data());
     std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
 }
@@ -150,11 +160,19 @@ void Runner::step(const double* u, double* y) {
 void Runner::buildNext() {
     const int nx = sys.nStates, ny = sys.nOutputs;
     const int cols = sys.Cx.ncols;
-    Mat F(nx + ny, cols);
-    // Row k of Cx, times `scale`, added to row `row` of F.
+    Mat& F = next_;
+    F.r = nx + ny;
+    F.c = cols;
+    F.a.assign(static_cast<size_t>(F.r) * cols, 0.0);
+    // Row k of m, times `scale`, added to row `row` of F.
     auto addRow = [&](const Sys::Csr& m, int k, double scale, int row) {
-        for (int e = m.rowStart[k]; e < m.rowStart[k + 1]; ++e)
-            F(row, m.col[e]) += scale * m.val[e];
+        double* f = F.a.data() + static_cast<size_t>(row) * cols;
+        if (m.dense) {
+            const double* a = m.full.data() + static_cast<size_t>(k) * cols;
+            for (int j = 0; j < cols; ++j) f[j] += scale * a[j];
+            return;
+        }
+        for (int e = m.rowStart[k]; e < m.rowStart[k + 1]; ++e) f[m.col[e]] += scale * m.val[e];
     };
     for (int k = 0; k < sys.nCaps && k < nx; ++k) {
         addRow(sys.Cx, k, -2.0 * sys.gc[k], k);
@@ -170,13 +188,18 @@ void Runner::buildNext() {
         }
     }
     for (int k = 0; k < ny; ++k) addRow(sys.Cy, k, 1.0, nx + k);
-    next_.clear();
-    for (int row = 0; row < nx + ny; ++row) {
-        next_.appendRow(F, row, 0);
-        next_.closeRow();
+    // Dense (F itself) or sparse by the rule of the other products.
+    long nnz = 0;
+    for (double e : F.a) nnz += e != 0.0;
+    nextSparse_.clear();
+    if (!Sys::Csr::denseRule(F.r, cols, nnz, allowDense)) {
+        for (int row = 0; row < F.r; ++row) {
+            nextSparse_.appendRow(F, row, 0);
+            nextSparse_.closeRow();
+        }
+        nextSparse_.fin(cols, false);
     }
-    next_.fin(cols, allowDense);
-    nextOut_.assign(static_cast<size_t>(nx + ny), 0.0);
+    nextOut_.assign(static_cast<size_t>(F.r), 0.0);
 }
 
 } // namespace dk

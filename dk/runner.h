@@ -61,7 +61,7 @@ struct Runner {
     // quadratically where sweeps over coupled groups converge only linearly, and at this size its
     // matrix costs little more than the groups' together.
     int jointPorts = 8;
-    long missed = 0;          // samples that went on without reaching tol (diagnostic)
+    long missed = 0; // samples that went on without reaching tol (diagnostic)
 
     // Default settings; in the converged solve mode both tolerances are kConvergedTol.
     Runner();
@@ -71,6 +71,11 @@ struct Runner {
     // failed to compile (ready false) is given empty, well-formed matrices; stepping it outputs
     // zeros.
     void set(const Sys& s);
+
+    // After the owner's compiler rewrote `sys` in place with new values (Compiler::recompile; same
+    // shapes, ready): rederives what set() derives from it and drops the kept factorisations,
+    // leaving the state as set() leaves it. Unlike set(), allocates nothing.
+    void refresh();
 
     // One sample: u holds nInputs values, y receives nOutputs values.
     void step(const double* u, double* y);
@@ -104,7 +109,10 @@ struct Runner {
     // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal
     // history update into the state-voltage rows (capacitor: x' = -(2 gc w + x); coupled set:
     // x' = x + 2 Gamma w, with w = Cx [x, u, i]), the output rows are Cy's. Built by set().
-    Sys::Csr next_;
+    // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
+    // nextSparse_ has its rows, else none).
+    Mat next_;
+    Sys::Csr nextSparse_;
     std::vector<double> nextOut_;
 
     void buildGroups();

@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "bench/engine_scenarios.h"
+#include "engine/circuits.h"
 #include "engine/core.h"
 #include "engine/host_rate.h"
 
@@ -86,6 +88,35 @@ void BM_ApplySameTopology(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ApplySameTopology)->Unit(benchmark::kMicrosecond);
+
+// What a value-only recompile costs through the compiler's in-place path (Compiler::recompile and
+// Runner::refresh, allocation-free): the resistor values of every step are made beforehand, so
+// only the recompile is timed. 0: Length of swell (playback side, rank-one updates); 1: Input
+// (record side); 2: the mode switch between Repeat and Swell (playback side, 1 ohm contacts, so
+// the nodal matrix is inverted anew).
+void BM_RecompileValues(benchmark::State& state) {
+    const int which = static_cast<int>(state.range(0));
+    trevak::Core core = engineAt(48000);
+    trevak::Net1& stage = which == 1 ? core.rec : core.pb;
+    std::vector<std::vector<double>> steps;
+    for (int k = 0; k <= 100; ++k) {
+        trevak::Setting s = core.setting;
+        if (which == 0) s.swell = k / 100.0;
+        if (which == 1) s.input = k / 100.0;
+        if (which == 2) s.mode = k % 2 ? 2 : 1;
+        const trevak::Built b = which == 1 ? trevak::buildRec(core.parts, s) : trevak::buildPb(core.parts, s);
+        std::vector<double> ohms;
+        for (const dk::Net::R2& r : b.net.res) ohms.push_back(r.v);
+        steps.push_back(std::move(ohms));
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        stage.comp.recompile(steps[k], stage.run.sys);
+        stage.run.refresh();
+        k = k + 1 == steps.size() ? 0 : k + 1;
+    }
+}
+BENCHMARK(BM_RecompileValues)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // A whole knob sweep as the processing loop makes it, one slew step per apply, counting which
 // compiler path each stage took (a full compile resets the compiler's update count).

@@ -81,6 +81,45 @@ TEST(Invert, ProductWithOriginalIsIdentity) {
     }
 }
 
+// Gauss-Jordan with partial pivoting and the identity side by side, every operation written out:
+// the inversion may skip work on exact zeros and dead columns, and may take either vector path,
+// but must give these bits.
+TEST(Invert, KeepsTheGaussJordanOperations) {
+    std::mt19937 rng(17);
+    const dk::VectorPath saved = dk::vectorPath();
+    for (int n : {1, 2, 5, 9, 24}) {
+        const std::vector<double> a0 = randomMatrix(n, rng);
+        std::vector<double> A = a0, B(static_cast<size_t>(n) * n, 0.0);
+        for (int k = 0; k < n; ++k) B[k * n + k] = 1.0;
+        for (int j = 0; j < n; ++j) {
+            int piv = j;
+            for (int r = j + 1; r < n; ++r)
+                if (std::fabs(A[r * n + j]) > std::fabs(A[piv * n + j])) piv = r;
+            for (int k = 0; k < n; ++k) {
+                std::swap(A[j * n + k], A[piv * n + k]);
+                std::swap(B[j * n + k], B[piv * n + k]);
+            }
+            const double inv = 1.0 / A[j * n + j];
+            for (int k = 0; k < n; ++k) A[j * n + k] *= inv, B[j * n + k] *= inv;
+            for (int l = 0; l < n; ++l) {
+                const double f = A[l * n + j];
+                if (l == j || f == 0.0) continue;
+                for (int k = 0; k < n; ++k) {
+                    A[l * n + k] -= f * A[j * n + k];
+                    B[l * n + k] -= f * B[j * n + k];
+                }
+            }
+        }
+        for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
+            dk::setVectorPath(path);
+            dk::Mat m = mat(n, n, a0);
+            ASSERT_TRUE(dk::invert(m));
+            EXPECT_EQ(m.a, B) << n << " wide " << int(path);
+        }
+    }
+    dk::setVectorPath(saved);
+}
+
 TEST(Invert, RowStrideWiderThanSize) {
     // A 2 x 3 Mat is read as the 2 x 2 matrix in its first two columns.
     dk::Mat m = mat(2, 3, {2, 1, 99, 1, 1, 99});
