@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -17,6 +18,13 @@
 #include "tools/host/clap_host.h"
 
 namespace {
+
+// The built plug-in, or another build of it named by TREVAK_BENCH_CLAP (for side-by-side figures
+// of two versions; the variable is read by this benchmark program, not by the plug-in).
+const char* ourPlugin() {
+    const char* other = std::getenv("TREVAK_BENCH_CLAP");
+    return other && *other ? other : TREVAK_CLAP_PATH;
+}
 
 struct Loaded {
     th::Library lib;
@@ -95,7 +103,7 @@ void BM_OursLoad(benchmark::State& state) {
     const auto load = static_cast<benchsc::Load>(state.range(0));
     const double rate = static_cast<double>(state.range(1));
     const uint32_t frames = 256;
-    Loaded p(TREVAK_CLAP_PATH);
+    Loaded p(ourPlugin());
     th::Instance& inst = *p.inst;
     if (load == benchsc::Load::worst) setWorst(inst);
     inst.activate(rate, 1, frames);
@@ -136,7 +144,7 @@ BENCHMARK(BM_OursLoad)
 std::vector<double> automatedCallTimes() {
     const double rate = 48000;
     const uint32_t frames = 256;
-    Loaded p(TREVAK_CLAP_PATH);
+    Loaded p(ourPlugin());
     th::Instance& inst = *p.inst;
     inst.activate(rate, 1, frames);
     inst.plugin()->start_processing(inst.plugin());
@@ -193,8 +201,8 @@ void BM_OursAutomatedWorstCall(benchmark::State& state) {
 }
 BENCHMARK(BM_OursAutomatedWorstCall)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_Ours(benchmark::State& s) { runProcess(s, TREVAK_CLAP_PATH, 0); }
-void BM_OursSwellSweep(benchmark::State& s) { runProcess(s, TREVAK_CLAP_PATH, 1); }
+void BM_Ours(benchmark::State& s) { runProcess(s, ourPlugin(), 0); }
+void BM_OursSwellSweep(benchmark::State& s) { runProcess(s, ourPlugin(), 1); }
 void BM_ZamDelay(benchmark::State& s) { runProcess(s, "/usr/lib/clap/ZamDelay.clap", 0); }
 
 void rates(benchmark::internal::Benchmark* b) {
