@@ -14,6 +14,19 @@ inline constexpr double kStripW = 1200, kStripH = 92;   // status strip units
 // Window height per width: the panel plus the strip exactly (240/2850 + 92/1200 = 458.5/2850).
 inline constexpr double kHeightPerWidth = 458.5 / 2850;
 
+// Window widths in pixels: the range a host may resize within, and the width a new editor has.
+inline constexpr int kMinWidth = 700, kMaxWidth = 2600, kDefaultWidth = 1640;
+
+// The width an editor opens at when the host has not chosen one, on a screen `screenWidth`
+// pixels wide: the default, or on a narrower screen the largest width that fits 90 % of it (the
+// height follows at the fixed aspect), but never below the smallest width. An unknown screen
+// width (0 or less) gives the default.
+inline int openingWidth(int screenWidth) {
+    if (screenWidth <= 0) return kDefaultWidth;
+    const auto fit = static_cast<int>(static_cast<long long>(screenWidth) * 9 / 10); // exact floor
+    return fit < kMinWidth ? kMinWidth : fit > kDefaultWidth ? kDefaultWidth : fit;
+}
+
 struct KnobSpot {
     double x, y, r;
 };

@@ -78,4 +78,6 @@ void closeDisplay(Display* d) {
 
 void sync(Display* d) { XSync(d, False); }
 
+int screenWidth(Display* d) { return DisplayWidth(d, DefaultScreen(d)); }
+
 } // namespace tsx

@@ -28,5 +28,7 @@ _XDisplay* openDisplay();
 void closeDisplay(_XDisplay* d);
 // Waits until the server has handled everything sent on d (errors included). Inside a Guard.
 void sync(_XDisplay* d);
+// Width in pixels of the default screen of d (with several monitors, the whole X screen).
+int screenWidth(_XDisplay* d);
 
 } // namespace tsx

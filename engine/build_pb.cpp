@@ -2,11 +2,10 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "engine/circuits.h"
 #include "engine/helpers.h"
+#include "engine/playback_head.h"
 #include "engine/triode.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <string>
 
 namespace trevak {
 
@@ -25,36 +24,12 @@ Contacts modeContacts(const Parts& p, uint32_t mode) {
             mode == 0 ? p.rOpen : p.rClosed};
 }
 
-// Head k (0..3): the head as a source with its winding resistance, inductance and capacitance, the
-// preamplifier linearised at its operating point (transconductance gm, plate resistance rp), the
-// tap and output coupling, the level pot into the swell bus and the two head buttons.
+// Head k as the playback side sees it: the drum delivers the voltage at the winding's terminal
+// "hb"k (the winding and its load are part of the drum's playback filter), which drives the
+// preamplifier through a 1 ohm source like every other input of the circuit.
 void addHead(Helpers& h, const Setting& s, int k, double gm, double rp) {
-    const Parts& p = h.parts;
-    dk::Net& n = h.net;
-    const auto name = [k](const char* prefix) {
-        std::string node(prefix);
-        node += std::to_string(k);
-        return node;
-    };
-    const std::string ha = name("ha"), hb = name("hb"), pg = name("pg"), pp = name("pp"),
-                      ts = name("ts"), hk = name("h"), sw = name("sw");
-    h.src(ha, p.rPlayHead, k + 1);
-    h.coil(ha, hb, p.lPlayHead);
-    n.c(hb, "0", p.cPlayHead);
-    n.c(hb, pg, p.cPreIn);
-    n.r(pg, "0", p.rPreGrid);
-    h.vccs(pp, "0", pg, "0", gm); // inverting: grid voltage pulls current out of the plate
-    n.r(pp, "0", rp);
-    n.c(pg, pp, p.cGP);
-    n.r(pp, "0", p.rPrePlate);
-    n.c(pp, ts, p.cPreTap);
-    n.r(ts, "0", std::max(1.0, p.potPreTap * p.preTapPos));
-    n.c(pp, "0", p.cPrePlate);
-    n.c(pp, hk, p.cPreOut);
-    h.pot(hk, sw, "0", p.potHead, p.headPotPos, Taper::linear);
-    n.r(sw, "W", p.rSwellBus);
-    n.r(hk, "T", s.feed[k] ? p.rHeadButton : p.rOpen);
-    n.r(hk, "B", s.play[k] ? p.rHeadButton : p.rOpen);
+    h.src(headNode("hb", k), 1.0, k + 1);
+    addPreamp(h, s, k, gm, rp);
 }
 
 } // namespace

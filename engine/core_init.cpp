@@ -10,6 +10,7 @@
 
 #include "dk/analysis.h"
 #include "engine/core.h"
+#include "engine/playback_head.h"
 
 namespace trevak {
 
@@ -21,6 +22,18 @@ constexpr double kSatSwing = 4.242640687119286;  // 3 sqrt 2 V at the record pla
 constexpr double kNoiseRatio = 4e-5;      // recording noise relative to iSat
 constexpr double kEchoGain = 0.5;         // record plate to head 1 preamplifier output
 constexpr double kTwoPi = 6.283185307179586;
+
+// With the record side and the drum at twice the base rate, the feedback voltage reaches the record
+// side through a rate doubler and the heads come back through a halver, which together delay it
+// by hbPairDelay() base-rate samples, and the playback side's one-step feedback delay is a
+// base-rate step: 2 (hbPairDelay() + 1) drum samples in all, where the engine without
+// oversampling has one. With several heads fed back, whose delays are whole multiples of each
+// other, whether the repeats die away depends on the loop's phase and not only on its gain; so the
+// heads read the difference earlier and the loop has the same latency at every rate. The echo
+// then leaves the heads 3.6 base-rate samples earlier relative to the dry signal (74 us at 48 kHz).
+double loopLatencyAtTwiceTheRate() {
+    return 2 * (hbPairDelay() + 1) - 1;
+}
 
 double limitVarispeed(double v) {
     if (!std::isfinite(v)) return 1.0;
@@ -58,7 +71,10 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     fullScale = levelVolts;
     mainsHz = mains;
     varispeed = limitVarispeed(speedFactor);
-    drum.setup(osFactor * base, mainsHz, varispeed);
+    const HeadWinding winding(parts);
+    drum.setup(osFactor * base, mainsHz, varispeed,
+               [&winding](double hz) { return winding.at(hz); });
+    drum.readAdvance = osFactor == 2 ? loopLatencyAtTwiceTheRate() : 0.0;
 
     for (double& h : heads) h = 0;
     fb = dry = 0;

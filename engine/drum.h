@@ -3,7 +3,8 @@
 #pragma once
 // The rotating steel-wire drum between the record and playback amplifiers. It stores the record
 // head current as magnetisation (record loss, tanh saturation, erase residue, noise), turns it into
-// playback voltage with a speed-dependent head filter and reads that at four heads placed behind
+// playback voltage with a speed-dependent head filter (which also carries the head winding's
+// response at its terminal, when setup is given one) and reads that at four heads placed behind
 // the record head, with fractional-sample interpolation, drum eccentricity and an optional worn
 // drum (speed wobble and a wobbling head-to-wire spacing).
 //
@@ -12,10 +13,16 @@
 // targetSpeed, wowDepth, wearDepth and headTarget (at activation also headPos) between samples.
 // setup allocates; read, write and clear never allocate.
 
+#include <complex>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace trevak {
+
+// The electrical side of a playback head at frequency hz (Hz): the voltage the playback circuit
+// receives per volt induced in the head.
+using WindingResponse = std::function<std::complex<double>(double hz)>;
 
 struct Drum {
     double fs = 48000;            // drum sample rate (the record-side rate), Hz
@@ -30,6 +37,7 @@ struct Drum {
     double noise = 0;             // peak-to-peak recording noise (calibrated)
     double eccentricity = 0.0005; // relative delay modulation once per revolution
     double playGain = 1.0;        // filtered magnetisation to head voltage (calibrated)
+    double readAdvance = 0;       // samples taken off every head's read delay (set by the engine)
     std::vector<float> mag;       // magnetisation ring, size entries
     std::vector<float> play;      // playback-voltage ring the heads read, size entries
     int size = 0;                 // ring length
@@ -60,7 +68,10 @@ struct Drum {
 
     // Sizes and fills everything for drum rate fs (Hz) and sets the speed for the mains frequency
     // (Hz) and varispeed factor. Leaves head positions, rng, wobble depths and calibration alone.
-    void setup(double fs, double mainsHz, double varispeed);
+    // The playback filter includes `winding` (sampled up to the drum's Nyquist frequency), so the
+    // heads deliver the voltage at the winding's terminal; without it they deliver the voltage
+    // induced in the head.
+    void setup(double fs, double mainsHz, double varispeed, const WindingResponse& winding = {});
 
     // Records one sample of record head current (A) at pos and advances pos.
     void write(double current);

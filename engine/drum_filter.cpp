@@ -32,26 +32,44 @@ void taper(std::vector<double>& h, int half) {
 
 } // namespace
 
-std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap) {
+int designPoints(double fs) {
+    return std::max(512, static_cast<int>(std::ceil(fs / 50.0)));
+}
+
+std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap,
+                                   const std::vector<std::complex<double>>& winding) {
     std::vector<double> h(2 * static_cast<size_t>(half) + 1, 0.0);
-    // Frequency sampling of the odd (imaginary) response on M points up to Nyquist: at least 512
-    // and no coarser than 25 Hz, so that the sine sums resolve the longest filter well.
-    const int grid = std::max(512, static_cast<int>(std::ceil(fs / 50.0)));
+    // Frequency sampling on the design points up to Nyquist: tap n gets the real part of
+    // sum over j of G(f_j) exp(i n w_j). For the bare head G = i H is imaginary and only the sine
+    // terms remain; a winding response adds the cosine terms, and with them the winding's phase.
+    const int grid = designPoints(fs);
     const double df = 0.5 * fs / grid;
+    const bool wound = !winding.empty();
     for (int j = 1; j < grid; ++j) {
         const double f = j * df;
         const double H = headResponse(f, v, spacing, gap);
         const double w = kTwoPi * f / fs;
-        // sin(n w) by the Chebyshev recursion s(n+1) = 2 cos(w) s(n) - s(n-1).
+        // G = i H W: sine weight H Re W, cosine weight -H Im W.
+        const double sw = wound ? H * winding[j].real() : H;
+        const double cw = wound ? -H * winding[j].imag() : 0.0;
+        // sin(n w) and cos(n w) by the Chebyshev recursion x(n+1) = 2 cos(w) x(n) - x(n-1).
         const double twoCos = 2.0 * std::cos(w);
-        double sPrev = 0.0;
-        double s = std::sin(w);
+        double sPrev = 0.0, s = std::sin(w);
+        double cPrev = 1.0, c = std::cos(w);
+        h[half] += cw;
         for (int n = 1; n <= half; ++n) {
-            h[half + n] -= H * s;
-            h[half - n] += H * s;
+            h[half + n] -= sw * s;
+            h[half - n] += sw * s;
+            if (wound) {
+                h[half + n] += cw * c;
+                h[half - n] += cw * c;
+            }
             const double sNext = twoCos * s - sPrev;
             sPrev = s;
             s = sNext;
+            const double cNext = twoCos * c - cPrev;
+            cPrev = c;
+            c = cNext;
         }
     }
     taper(h, half);

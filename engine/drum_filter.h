@@ -2,8 +2,10 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
 // Design of the drum's playback head filter: the head voltage is the time derivative of the flux
-// it picks up, weakened at short wavelengths by the head-to-wire spacing and by the gap length.
+// it picks up, weakened at short wavelengths by the head-to-wire spacing and by the gap length, and
+// optionally shaped by the head winding's electrical response at its terminal.
 
+#include <complex>
 #include <vector>
 
 namespace trevak {
@@ -20,10 +22,17 @@ constexpr double kLogFirStep = 0.09116077839697724;
 constexpr double kMinSpeedRatio = 0.2325680393613781;
 constexpr double kMaxSpeedRatio = 2.488319999999998;
 
-// Linear-phase FIR of 2 half + 1 taps (centre tap at index half) approximating, for surface speed
-// v (m/s) at sample rate fs (Hz), the response i 2 pi f exp(-2 pi spacing f / v) sinc(pi gap f /
-// v), tapered over its outer half. Not normalised.
-std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap);
+// Number of frequency points of the design up to Nyquist, spaced 0.5 fs / designPoints(fs) apart:
+// at least 512 and no coarser than 25 Hz, so that the sums resolve the longest filter well.
+int designPoints(double fs);
+
+// FIR of 2 half + 1 taps (centre tap at index half) approximating, for surface speed v (m/s) at
+// sample rate fs (Hz), the response i 2 pi f exp(-2 pi spacing f / v) sinc(pi gap f / v) W(f),
+// tapered over its outer half. Not normalised. W is the winding response sampled on the design
+// points (winding[j] at j 0.5 fs / designPoints(fs); entry 0 is not used); an empty winding means
+// W = 1, which gives a linear-phase filter with antisymmetric taps.
+std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap,
+                                   const std::vector<std::complex<double>>& winding = {});
 
 // |sum over n of h[half + n] exp(-i 2 pi hz n / fs)| / (2 pi hz): the gain of a centred FIR at hz
 // relative to an ideal differentiator.

@@ -44,8 +44,9 @@ void Drum::read(double* out) {
 
     for (int k = 0; k < 4; ++k) {
         const double d = tHead * headPos[k]; // head delay at the present speed, s
-        // Read delay in samples, less the playback filter's delay that the ring already holds.
-        double F = (1.0 + eccentricity * e) * d * fs - firHalf;
+        // Read delay in samples, less the playback filter's delay that the ring already holds and
+        // the latency the engine's rate conversions add.
+        double F = (1.0 + eccentricity * e) * d * fs - firHalf - readAdvance;
         // Speed wobble: the surface passed the head distance faster or slower than nominal.
         if (wowDepth > 0)
             F -= wowDepth * tRev / kTwoPi * (std::cos(kTwoPi * (phase - d / tRev)) - wowNow) * fs;

@@ -29,12 +29,23 @@ std::vector<float> blurKernel(double width, int lag) {
     return k;
 }
 
+// The winding response on the filter design's frequency points (empty without a winding).
+std::vector<std::complex<double>> sampleWinding(const WindingResponse& winding, double fs) {
+    std::vector<std::complex<double>> w;
+    if (!winding) return w;
+    const int grid = designPoints(fs);
+    w.resize(grid);
+    for (int j = 1; j < grid; ++j) w[j] = winding(j * 0.5 * fs / grid);
+    return w;
+}
+
 // Fills the filter table; every filter is scaled by the nominal filter's gain at 1 kHz, so that
 // filter keeps exactly the differentiator's gain there and the others their level relative to it.
-void fillFirTable(Drum& d) {
+void fillFirTable(Drum& d, const WindingResponse& winding) {
+    const std::vector<std::complex<double>> w = sampleWinding(winding, d.fs);
     auto design = [&](int e) {
         const double v = d.nominalSpeed * std::pow(1.2, (e - kFirNominal) / 2.0);
-        return playbackFilter(d.fs, d.firHalf, v, d.spacing, d.gap);
+        return playbackFilter(d.fs, d.firHalf, v, d.spacing, d.gap, w);
     };
     d.firTable.assign(kFirEntries, {});
     d.firTable[kFirNominal] = design(kFirNominal);
@@ -51,7 +62,7 @@ void fillFirTable(Drum& d) {
 
 } // namespace
 
-void Drum::setup(double rate, double mainsHz, double varispeed) {
+void Drum::setup(double rate, double mainsHz, double varispeed, const WindingResponse& winding) {
     fs = rate;
     speedGlide = 1.0 - std::exp(-1.0 / (0.4 * fs));
     headGlide = 1.0 - std::exp(-1.0 / (0.15 * fs));
@@ -69,7 +80,7 @@ void Drum::setup(double rate, double mainsHz, double varispeed) {
     firHalf = static_cast<int>(std::ceil(0.0012 * fs));
     firLen = 2 * firHalf + 1;
     fir.assign(firLen, 0.0);
-    fillFirTable(*this);
+    fillFirTable(*this, winding);
 
     blurLag = static_cast<int>(std::ceil(0.004 * fs));
     playRaw.assign(size, 0.0f);

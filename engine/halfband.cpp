@@ -77,6 +77,12 @@ const HBCoef& hbCoef() {
     return h;
 }
 
+double hbPairDelay() {
+    double d = 0.0;
+    for (double c : hbCoef().c) d += (1.0 - c) / (1.0 + c);
+    return d;
+}
+
 void Up2::run(double x, double& y0, double& y1) {
     const double* c = hbCoef().c.data();
     y0 = chain(s, c, x);

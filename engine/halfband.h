@@ -17,6 +17,12 @@ struct HBCoef {
 // The program-wide coefficient set, designed on first use (thread-safe) and read-only afterwards.
 const HBCoef& hbCoef();
 
+// Delay, in samples of the lower rate, that a rate doubler followed by a halver adds at low
+// frequencies: at the lower rate the pair is all eight allpass sections in series, so it is the sum
+// of their group delays at DC, (1 - c) / (1 + c) each (about 3.07). It grows slowly with frequency,
+// to 3.19 samples at 0.15 of the lower rate.
+double hbPairDelay();
+
 // State of both chains: for allpass section k (0..3 chain A, 4..7 chain B) s[2k] is its previous
 // input and s[2k + 1] its previous output. Zero when constructed; an allpass at rest on a constant
 // v holds v in both, so fill(v) starts the filter settled at DC level v.

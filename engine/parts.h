@@ -47,7 +47,8 @@ struct Parts {
     double rRecFeed = 27000;    // "q6" - "tr", record head feed resistor
     double rRecHead = 450;      // "tr" - "trl", head winding resistance
     double lRecHead = 0.1;      // "trl" - "trs", head inductance
-    // Playback heads and their preamplifiers (one set per head).
+    // Playback heads and their preamplifiers (one set per head). The winding (the first three)
+    // with its load is part of the drum's playback filter; the playback side starts at "hb"k.
     double rPlayHead = 650;     // series resistance of each head source at "ha"k
     double lPlayHead = 0.1;     // "ha"k - "hb"k
     double cPlayHead = 2.2e-10; // "hb"k - ground, winding capacitance

@@ -40,6 +40,9 @@ void buildEngine(Plugin& pl, uint32_t maxFrames) {
     trevak::Drum& drum = pl.core->drum;
     for (int k = 0; k < 4; ++k)  // the heads start in place, without gliding
         drum.headPos[k] = drum.headTarget[k] = headRatio(param(kHead1 + k));
+    // Nothing has been heard yet: no fade toward the values the engine starts with.
+    pl.outGain.jump(std::pow(10.0, param(kOutput) / 20));
+    pl.level.jump(pl.core->fullScale);
     pl.monoIn.assign(static_cast<size_t>(maxFrames) + 16, 0.0f);
     pl.monoOut.assign(static_cast<size_t>(maxFrames) + 16, 0.0f);
 }

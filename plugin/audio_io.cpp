@@ -5,16 +5,21 @@
 #include <cmath>
 #include <cstring>
 
-void zeroOut(const clap_process_t* proc) {
+void zeroOut(const clap_process_t* proc, bool constant) {
     if (!proc->audio_outputs) return;
     for (uint32_t port = 0; port < proc->audio_outputs_count; ++port) {
-        const clap_audio_buffer_t& b = proc->audio_outputs[port];
+        clap_audio_buffer_t& b = proc->audio_outputs[port];
+        uint64_t written = 0;
         for (uint32_t ch = 0; ch < b.channel_count; ++ch) {
             if (b.data32 && b.data32[ch])
                 std::memset(b.data32[ch], 0, sizeof(float) * proc->frames_count);
             else if (b.data64 && b.data64[ch])
                 std::memset(b.data64[ch], 0, sizeof(double) * proc->frames_count);
+            else
+                continue;
+            if (ch < 64) written |= uint64_t{1} << ch;
         }
+        b.constant_mask = constant ? written : 0;
     }
 }
 
@@ -52,7 +57,8 @@ float mixToMono(const clap_process_t* proc, float* mono, uint32_t frames) {
 }
 
 void copyToOutputs(const clap_process_t* proc, const float* mono, uint32_t frames) {
-    const clap_audio_buffer_t& out = proc->audio_outputs[0];
+    clap_audio_buffer_t& out = proc->audio_outputs[0];
+    out.constant_mask = 0;
     for (uint32_t ch = 0; ch < out.channel_count; ++ch) {
         if (out.data32 && out.data32[ch])
             std::memcpy(out.data32[ch], mono, sizeof(float) * frames);

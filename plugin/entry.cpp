@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
-// The library's CLAP face: the exported entry, the factory and the one descriptor.
+// The library's CLAP face: the exported entry, the factory and the one descriptor, and the
+// factory info that the VST3 face shows.
 
 #include <cstring>
 
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
+#include "plugin/vst3_factory_info.h"
 
 namespace {
 
 const char* FEATURES[] = {"audio-effect", "delay", "mono", nullptr};
+
+// The vendor as hosts show it; the domain is the one the plug-in id is named under.
+#define TREVAK_VENDOR_DOMAIN "mossgrove.com"
+constexpr char VENDOR[] = "mossgrove";
+constexpr char VENDOR_URL[] = "https://" TREVAK_VENDOR_DOMAIN;
+constexpr char VENDOR_EMAIL[] = "info@" TREVAK_VENDOR_DOMAIN;
+#undef TREVAK_VENDOR_DOMAIN
 
 } // namespace
 
@@ -17,7 +26,7 @@ const clap_plugin_descriptor_t DESC = {
     {1, 2, 2},
     "com.mossgrove.trevak-mirvalde",
     "Trevak Mirvalde (after Ostrana Vellorix RX 214 M)",
-    "mossgrove",
+    VENDOR,
     "",
     "",
     "",
@@ -41,11 +50,19 @@ const clap_plugin_descriptor_t* fac_desc(const clap_plugin_factory_t*, uint32_t 
 
 const clap_plugin_factory_t FACTORY = {fac_count, fac_desc, create};
 
+// Read by clap-wrapper's VST3 face for the factory info; without it the wrapper shows a bare
+// "info@" and an empty URL. No per-plug-in details: the wrapper derives the VST3 class id from the
+// plug-in id, and VST3 projects saved so far refer to the plug-in by that id.
+const clap_plugin_factory_as_vst3_t FACTORY_VST3 = {VENDOR, VENDOR_URL, VENDOR_EMAIL, nullptr};
+
 bool trevak_entry_init(const char*) { return true; }
 void trevak_entry_deinit() {}
 
 const void* trevak_entry_factory(const char* factoryId) {
-    return factoryId && std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0 ? &FACTORY : nullptr;
+    if (!factoryId) return nullptr;
+    if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0) return &FACTORY;
+    if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_INFO_VST3) == 0) return &FACTORY_VST3;
+    return nullptr;
 }
 
 } // namespace

@@ -3,24 +3,19 @@
 #include "plugin/events.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "plugin/plugin.h"
 
-void apply_events(Plugin& pl, const clap_input_events_t* in) {
-    if (!in) return;
-    const uint32_t n = in->size(in);
-    for (uint32_t k = 0; k < n; ++k) {
-        const clap_event_header_t* h = in->get(in, k);
-        if (!h || h->space_id != CLAP_CORE_EVENT_SPACE_ID || h->type != CLAP_EVENT_PARAM_VALUE)
-            continue;
-        const auto* ev = reinterpret_cast<const clap_event_param_value_t*>(h);
-        if (ev->param_id >= kParamCount || !std::isfinite(ev->value)) continue;
-        pl.params[ev->param_id].exchange(clampToRow(static_cast<int>(ev->param_id), ev->value));
-        pl.dirty.exchange(true);
-    }
-}
-
 namespace {
+
+void applyOne(Plugin& pl, const clap_event_header_t* h) {
+    if (!h || h->space_id != CLAP_CORE_EVENT_SPACE_ID || h->type != CLAP_EVENT_PARAM_VALUE) return;
+    const auto* ev = reinterpret_cast<const clap_event_param_value_t*>(h);
+    if (ev->param_id >= kParamCount || !std::isfinite(ev->value)) return;
+    pl.params[ev->param_id].exchange(clampToRow(static_cast<int>(ev->param_id), ev->value));
+    pl.dirty.exchange(true);
+}
 
 bool pushParamValue(const clap_output_events_t* out, const Plugin::GuiEv& e) {
     clap_event_param_value_t ev{};
@@ -43,6 +38,22 @@ bool pushGesture(const clap_output_events_t* out, const Plugin::GuiEv& e, uint16
 }
 
 } // namespace
+
+void apply_events(Plugin& pl, const clap_input_events_t* in) {
+    TimedEvents(in).applyRest(pl);
+}
+
+TimedEvents::TimedEvents(const clap_input_events_t* in) : in_(in), count_(in ? in->size(in) : 0) {}
+
+void TimedEvents::applyBefore(Plugin& pl, int64_t end) {
+    for (; next_ < count_; ++next_) {
+        const clap_event_header_t* h = in_->get(in_, next_);
+        if (h && static_cast<int64_t>(h->time) >= end) return;
+        applyOne(pl, h);
+    }
+}
+
+void TimedEvents::applyRest(Plugin& pl) { applyBefore(pl, INT64_MAX); }
 
 void emit_gui(Plugin& pl, const clap_output_events_t* out) {
     std::lock_guard<std::mutex> lock(pl.queueMutex);

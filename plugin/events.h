@@ -3,6 +3,8 @@
 #pragma once
 // Parameter events in from the host, editor edits out to the host.
 
+#include <cstdint>
+
 #include "plugin/clap_api.h"
 
 struct Plugin;
@@ -10,6 +12,24 @@ struct Plugin;
 // Applies every parameter value event of the list (clamped; non-finite values and unknown ids are
 // skipped). Audio thread inside process, or main thread through par_flush. A null list does nothing.
 void apply_events(Plugin& pl, const clap_input_events_t* in);
+
+// The parameter events of one process call, applied a part at a time as the block proceeds:
+// each at the start of the control chunk that holds its time. Events are taken in list order
+// (hosts sort them by time); within one chunk the last value for a parameter wins. Audio thread.
+class TimedEvents {
+public:
+    explicit TimedEvents(const clap_input_events_t* in);
+    // Applies the events not yet applied whose time (in frames of this block) lies before `end`,
+    // stopping at the first that does not.
+    void applyBefore(Plugin& pl, int64_t end);
+    // Applies every event not yet applied, whatever its time.
+    void applyRest(Plugin& pl);
+
+private:
+    const clap_input_events_t* in_;
+    uint32_t count_ = 0;
+    uint32_t next_ = 0;
+};
 
 // Drains the editor queue into the host's output list under queueMutex. With a null list the queue
 // is emptied and nothing is sent. A refused push is not retried.

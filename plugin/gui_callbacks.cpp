@@ -7,17 +7,9 @@
 
 #include "plugin/plugin.h"
 
-namespace {
-
-// Asks the host to call flush (or process) soon, so that the queued edits reach it.
 void requestFlush(const Plugin& pl) {
-    if (!pl.host || !pl.host->get_extension) return;
-    const auto* hp =
-        static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
-    if (hp && hp->request_flush) hp->request_flush(pl.host);
+    if (pl.hostParams && pl.hostParams->request_flush) pl.hostParams->request_flush(pl.host);
 }
-
-} // namespace
 
 void editorSetValue(Plugin& pl, int id, double v) {
     // A NaN would make the processing loop rebuild the circuits on every chunk and end up in the
@@ -72,10 +64,13 @@ void bindEditor(Plugin& pl, trevakgui::Gui& g) {
 }
 
 void refreshStatus(Plugin& pl) {
+    // Until the host activates the instance it runs at no rate; sampleRate holds only a
+    // placeholder (or the rate of an earlier activation).
+    char rate[32] = "not active";
+    if (pl.active.load()) std::snprintf(rate, sizeof rate, "%.0f Hz", pl.sampleRate);
     char line[160];
-    std::snprintf(line, sizeof line, "CPU %.1f %% of one core \u00b7 %.0f Hz%s",
-                  pl.cpuLoad.load() * 100, pl.sampleRate,
-                  pl.idle.load() ? " \u00b7 idle (silent input)" : "");
+    std::snprintf(line, sizeof line, "CPU %.1f %% of one core \u00b7 %s%s", pl.cpuLoad.load() * 100,
+                  rate, pl.idle.load() ? " \u00b7 idle (silent input)" : "");
     const std::string text = line;
     const size_t dot = text.find(" \u00b7 ");
     const std::string tail = dot == std::string::npos ? std::string() : text.substr(dot);

@@ -9,11 +9,16 @@ namespace trevakgui {
 struct Gui;
 }
 
+// Asks the host to call flush (or process) soon, so that queued edits reach it; nothing when the
+// host offers no "clap.params".
+void requestFlush(const Plugin& pl);
+
 // Binds getValue, setValue, statusText and gesture of g to the instance.
 void bindEditor(Plugin& pl, trevakgui::Gui& g);
 
-// Rewrites the status line from the CPU load, the sample rate and the idle flag: the CPU figure
-// at most every 15 ticks, a change of rate or idle state at once. Called with guiMutex held.
+// Rewrites the status line from the CPU load, the sample rate ("not active" while inactive) and
+// the idle flag: the CPU figure at most every 15 ticks, a change of rate, activity or idle state
+// at once. Called with guiMutex held.
 void refreshStatus(Plugin& pl);
 
 // Edits a parameter as the editor does: clamped, unchanged values dropped, queued for the host as

@@ -42,10 +42,7 @@ void closeGesture(Plugin& pl) {
             closed = true;
         }
     }
-    if (!closed || !pl.host || !pl.host->get_extension) return;
-    const auto* hp =
-        static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
-    if (hp && hp->request_flush) hp->request_flush(pl.host);
+    if (closed) requestFlush(pl);
 }
 
 bool isX11(const char* api) { return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0; }
@@ -75,6 +72,9 @@ bool g_create(const clap_plugin_t* p, const char* api, bool floating) {
             pl.gui = std::make_unique<trevakgui::Gui>();
             bindEditor(pl, *pl.gui);
         }
+        // guiHeight is 0 until the first create or a host's set_size: before that the width is
+        // ours to choose, and a screen narrower than the default gets an editor that fits it.
+        if (pl.guiHeight == 0) pl.guiWidth = trevakgui::openingWidth(tsx::screenWidth(pl.display));
         pl.guiHeight = pl.guiWidth * trevakgui::kHeightPerWidth;
     }
     const clap_host_timer_support_t* t = hostTimer(pl);
@@ -122,8 +122,8 @@ bool g_resize_hints(const clap_plugin_t*, clap_gui_resize_hints_t* hints) {
 bool g_adjust_size(const clap_plugin_t*, uint32_t* w, uint32_t* h) {
     if (!w || !h) return false;
     double width = *w;
-    if (width >= 2600) width = 2600;
-    if (width <= 700) width = 700;
+    if (width >= trevakgui::kMaxWidth) width = trevakgui::kMaxWidth;
+    if (width <= trevakgui::kMinWidth) width = trevakgui::kMinWidth;
     *w = static_cast<uint32_t>(std::lround(width));
     *h = static_cast<uint32_t>(std::lround(width * trevakgui::kHeightPerWidth));
     return true;
@@ -183,7 +183,8 @@ void on_timer(const clap_plugin_t* p, clap_id) {
     if (!lock.owns_lock() || !pl.gui) return;
     try {
         refreshStatus(pl);
-        pl.gui->level = pl.active.load() && !pl.idle.load() ? pl.eyeLevel.load() : 0.0;
+        pl.gui->level = pl.active.load() ? (pl.idle.load() ? 0.0 : pl.eyeLevel.load())
+                                         : pl.shownEye.load();
         pl.gui->pump();
     } catch (...) {
         // A failed tick leaves the editor as it was; the next tick tries again.

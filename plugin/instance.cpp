@@ -10,7 +10,14 @@
 
 namespace {
 
-bool pl_init(const clap_plugin_t*) { return true; }
+// CLAP allows looking up host extensions from init on, not before.
+bool pl_init(const clap_plugin_t* p) {
+    Plugin& pl = *self(p);
+    if (pl.host && pl.host->get_extension)
+        pl.hostParams = static_cast<const clap_host_params_t*>(
+            pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
+    return true;
+}
 void pl_main(const clap_plugin_t*) {}
 
 void pl_destroy(const clap_plugin_t* p) {
@@ -32,6 +39,7 @@ const void* pl_ext(const clap_plugin_t*, const char* id) {
     if (is(CLAP_EXT_CONFIGURABLE_AUDIO_PORTS) || is(CLAP_EXT_CONFIGURABLE_AUDIO_PORTS_COMPAT))
         return &EXT_CAP;
     if (is(CLAP_EXT_STATE)) return &EXT_STATE;
+    if (is(TREVAK_EXT_METERS)) return &EXT_METERS;
     return nullptr;
 }
 

@@ -18,7 +18,9 @@
 #include "editor/gui.h"
 #include "engine/setting.h"
 #include "plugin/clap_api.h"
+#include "plugin/meters_ext.h"
 #include "plugin/params.h"
+#include "plugin/ramp.h"
 
 namespace trevak {
 class Core;
@@ -43,6 +45,9 @@ struct Plugin {
     std::atomic<int32_t> outChannels{2}; // output port channel count, 1 or 2
     clap_plugin_t clap{};                // handed to the host; plugin_data points here
     const clap_host_t* host = nullptr;
+    // The host's "clap.params", looked up once in init (null when the host has none): some hosts
+    // log every lookup of an extension they lack, and the editor edits often.
+    const clap_host_params_t* hostParams = nullptr;
     double sampleRate = 48000;           // Hz, written by activation
     std::unique_ptr<trevak::Core> core;  // the echo engine; only while active
     std::array<std::atomic<double>, kParamCount> params{};  // plain values, index = id
@@ -51,12 +56,17 @@ struct Plugin {
     std::atomic<bool> active{false};
     std::atomic<double> cpuLoad{0};      // smoothed share of real time spent processing
     std::atomic<double> eyeLevel{0};     // record level for the magic eye
+    std::atomic<double> shownEye{0};     // a level measured by another instance, for this editor
     std::vector<float> monoIn;           // mono mix of the current block
     std::vector<float> monoOut;          // processed block before the copy to the outputs
     int64_t silentSamples = 0;           // host samples since input or output carried signal
     std::atomic<bool> idle{false};       // engine asleep: silent input for long enough
     trevak::Setting cur;                 // the setting last handed to the engine (slewed)
-    double outGain = 1.0;                // linear output gain
+    // Linear output gain and the engine's volts at digital full scale ("Level"), each fading to a
+    // new value over a few milliseconds so that an automated jump does not click. The level
+    // ramp's value is written into the engine between its samples while it moves.
+    Ramp outGain;
+    Ramp level{0.2, 0.2};
     std::unique_ptr<trevakgui::Gui> gui; // the editor object; only while it exists
     _XDisplay* display = nullptr;        // the editor's own X connection
     clap_id timerId = CLAP_INVALID_ID;   // host timer driving the editor
@@ -87,3 +97,4 @@ extern const clap_plugin_latency_t EXT_LATENCY;
 extern const clap_plugin_tail_t EXT_TAIL;
 extern const clap_plugin_gui_t EXT_GUI;
 extern const clap_plugin_timer_support_t EXT_TIMER;
+extern const trevak_plugin_meters_t EXT_METERS;

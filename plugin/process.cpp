@@ -22,6 +22,9 @@ namespace {
 constexpr float kInputSilence = 1e-6f;
 constexpr double kOutputSilence = 0.0003;
 constexpr double kSlewStep = 0.01;  // largest change of a continuous setting per control chunk
+// Output and Level fade to a new value in 10 ms: a 6 dB step on a 150 Hz tone then leaves less
+// than -75 dB of it above 3 kHz (-35 dB when switched at once), and automation lags only 10 ms.
+constexpr double kGainFadeSeconds = 0.010;
 constexpr double kSlowestSpeed = 0.2325680393613781;  // drum speed limits relative to nominal
 constexpr double kFastestSpeed = 2.488319999999998;
 
@@ -101,8 +104,9 @@ void updateScalars(Plugin& pl) {
     drum.wearDepth = 3e-05 * w;
 
     for (int k = 0; k < 4; ++k) drum.headTarget[k] = headRatio(param(kHead1 + k));
-    core.fullScale = param(kLevel) / 1000;
-    pl.outGain = std::pow(10.0, param(kOutput) / 20);
+    const auto fade = static_cast<int64_t>(std::lround(pl.sampleRate * kGainFadeSeconds));
+    pl.level.aim(param(kLevel) / 1000, fade);
+    pl.outGain.aim(std::pow(10.0, param(kOutput) / 20), fade);
 }
 
 // Hands moved parameters to the engine. Runs once per control chunk.
@@ -118,19 +122,28 @@ struct BlockResult {
     bool blewUp = false;  // the engine produced a non-finite or out-of-range sample
 };
 
-BlockResult runEngine(Plugin& pl, uint32_t frames) {
+// Runs the block in control chunks on the grid that carries across blocks. A parameter event
+// takes effect at the start of the chunk that holds its time; one whose chunk began in an earlier
+// block can only be applied now and is seen at the next chunk start.
+BlockResult runEngine(Plugin& pl, uint32_t frames, TimedEvents& events) {
     BlockResult res;
+    trevak::Core& core = *pl.core;
     const int64_t chunk = controlChunk(pl.sampleRate);
     uint32_t pos = 0;
+    events.applyBefore(pl, pl.chunkLeft);
     while (pos < frames) {
         if (pl.chunkLeft <= 0) {
+            events.applyBefore(pl, pos + chunk);
             settingsUpdate(pl);
             pl.chunkLeft = chunk;
         }
         const uint32_t end = pos + static_cast<uint32_t>(std::min<int64_t>(pl.chunkLeft, frames - pos));
         pl.chunkLeft -= end - pos;
         for (; pos < end; ++pos) {
-            const double o = trevak::stepAtHostRate(*pl.core, pl.monoIn[pos]) * pl.outGain;
+            // Per host sample, also on the decimating path: the engine reads the level only when
+            // it steps, every D host samples, and so follows the fade at its own rate.
+            core.fullScale = pl.level.next();
+            const double o = trevak::stepAtHostRate(core, pl.monoIn[pos]) * pl.outGain.next();
             const float out = static_cast<float>(o);
             if (std::isfinite(out)) {
                 pl.monoOut[pos] = out;
@@ -148,9 +161,12 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void processActive(Plugin& pl, const clap_process_t* proc) {
+clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedEvents& events) {
     const uint32_t frames = proc->frames_count;
-    if (frames == 0) return;
+    if (frames == 0) {
+        events.applyRest(pl);
+        return CLAP_PROCESS_CONTINUE;
+    }
     if (pl.monoIn.size() < frames) {  // a longer block than announced
         pl.monoIn.assign(static_cast<size_t>(frames) + 16, 0.0f);
         pl.monoOut.assign(static_cast<size_t>(frames) + 16, 0.0f);
@@ -161,19 +177,25 @@ void processActive(Plugin& pl, const clap_process_t* proc) {
         pl.idle.exchange(false);
     }
     const float inPeak = mixToMono(proc, pl.monoIn.data(), frames);
+    // Asleep, the output is silence until the engine wakes, so an event's time does not matter;
+    // applied now, any event wakes the engine at the start of this block.
+    if (pl.idle.load()) events.applyRest(pl);
     const bool moved = pl.dirty.load() || continuousTargetsMoved(pl);
     if (pl.idle.load() && (inPeak >= kInputSilence || moved)) {
         pl.idle.exchange(false);
         pl.silentSamples = 0;
     }
     if (pl.idle.load()) {
+        // Asleep: the outputs are constant zeros, and the host may skip calls until input or
+        // events arrive (the wake-up above sees either).
         pl.eyeLevel.exchange(0.0);
-        zeroOut(proc);
-        return;
+        zeroOut(proc, true);
+        return CLAP_PROCESS_SLEEP;
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    const BlockResult res = runEngine(pl, frames);
+    const BlockResult res = runEngine(pl, frames, events);
+    events.applyRest(pl);  // times past the block's end, which a host should not send
     // A blown-up state would otherwise stay blown up: start the next block from the rest point.
     if (res.blewUp) pl.core->recover();
     pl.eyeLevel.exchange(pl.core->eye);
@@ -193,6 +215,7 @@ void processActive(Plugin& pl, const clap_process_t* proc) {
         pl.cpuLoad.exchange(0.0);
         pl.core->drum.clear();
     }
+    return CLAP_PROCESS_CONTINUE;
 }
 
 } // namespace
@@ -200,16 +223,18 @@ void processActive(Plugin& pl, const clap_process_t* proc) {
 clap_process_status pl_process(const clap_plugin_t* p, const clap_process_t* proc) {
     FlushDenormals ftz;
     Plugin& pl = *self(p);
+    TimedEvents events(proc->in_events);
     try {
-        apply_events(pl, proc->in_events);
         emit_gui(pl, proc->out_events);
         if (!pl.active.load() || !pl.core || proc->audio_inputs_count == 0 ||
             proc->audio_outputs_count == 0 || !proc->audio_inputs || !proc->audio_outputs) {
+            events.applyRest(pl);
             zeroOut(proc);
             return CLAP_PROCESS_CONTINUE;
         }
-        processActive(pl, proc);
+        return processActive(pl, proc, events);
     } catch (...) {
+        events.applyRest(pl);  // no parameter change is lost with the block
         zeroOut(proc);
     }
     return CLAP_PROCESS_CONTINUE;

@@ -42,9 +42,8 @@ bool readAll(const clap_istream_t* stream, std::string& text) {
 
 // Hosts cache displayed values; CLAP asks a plug-in to say when loading state changed them.
 void announceNewValues(const Plugin& pl) {
-    if (!pl.host || !pl.host->get_extension) return;
-    const auto* hp = static_cast<const clap_host_params_t*>(pl.host->get_extension(pl.host, CLAP_EXT_PARAMS));
-    if (hp && hp->rescan) hp->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
+    if (pl.hostParams && pl.hostParams->rescan)
+        pl.hostParams->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
 }
 
 bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
@@ -53,6 +52,10 @@ bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
     std::string text;
     if (!readAll(stream, text)) return false;
     const ParsedState parsed = parseState(text);
+    // An empty or unreadable blob is a damaged project, not a request to reset every control:
+    // refuse it and keep the values the user has. A text with at least one proper line loads as
+    // before, unseen ids taking their defaults, so that older projects with fewer lines still load.
+    if (parsed.wellFormedLines == 0) return false;
     bool changed = false;
     for (int id = 0; id < kParamCount; ++id)
         changed |= pl.params[id].exchange(parsed.values[id]) != parsed.values[id];

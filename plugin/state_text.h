@@ -16,6 +16,9 @@ std::string formatState(const std::array<double, kParamCount>& values);
 
 struct ParsedState {
     std::array<double, kParamCount> values{};  // clamped, or the row default when unseen
+    // Lines that are wholly "id=value": a decimal id of a known parameter and a finite number,
+    // with nothing but blanks around either. A text without one is no state at all.
+    int wellFormedLines = 0;
 };
 
 // Reads every line of text: key as strtol reads it, value as strtod reads it (both in the C

@@ -4,19 +4,27 @@
 # Builds and runs the whole test suite: an optimised build, then a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer that stops at the first error, then the threaded editor test with
 # ThreadSanitizer. The editor tests need an X server: every run gets its own Xvfb through xvfb-run
-# (-noreset: the server must not restart between test processes).
+# (-noreset: the server must not restart between test processes). Every ctest run fails when it
+# finds no tests, and every build turns the tests on itself, whatever an earlier configure of the
+# same folder (tools/demo.sh configures build/release without them) left in its cache.
+# Usage: tools/test.sh (no options)
 set -euo pipefail
+case "${1:-}" in
+  "") ;;
+  -h | --help) echo "usage: tools/test.sh   (build and run every test suite)"; exit 0 ;;
+  *) echo "test.sh: takes no arguments, not $1 (see --help)" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
-bash tools/setup-debian.sh
+bash tools/setup-debian.sh test
 jobs=$(nproc)
 with_x() { xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"; }
 
 run_suite() {  # name, extra cmake arguments...
   local dir=build/$1; shift
   echo "== $dir"
-  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake -S . -B "$dir" -DTREVAK_TESTS=ON -DTREVAK_TOOLS=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
-  (cd "$dir" && with_x ctest --output-on-failure -j"$jobs" --timeout 600)
+  (cd "$dir" && with_x ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600)
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
@@ -42,9 +50,16 @@ done
 
 # The editor (main thread) and processing (audio thread) at once, under ThreadSanitizer.
 echo "== build/tsan"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_TSAN=ON >/dev/null
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_TSAN=ON -DTREVAK_TESTS=ON \
+  >/dev/null
 cmake --build build/tsan -j"$jobs" --target editor_thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/editor_threads/tsan.supp \
   with_x build/tsan/tests/editor_threads/editor_thread_tests
+
+# The Debian package installed into a fresh bookworm root (debootstrap, about 7 minutes): only on
+# request, TREVAK_FRESH_ROOT=1, not on every run.
+if [ "${TREVAK_FRESH_ROOT:-0}" = 1 ]; then
+  bash tests/lv2/deb_fresh_root.sh
+fi
 
 echo "all test suites passed"

@@ -10,12 +10,11 @@
 #   VST3_SDK_ROOT      VST3 SDK; its top CMakeLists.txt (the wrapper reads the version there),
 #                      base/, pluginterfaces/ and public.sdk/ are enough
 # Input: the module target `trevak_clap`, already linked with vst3/exports.map (clap_entry and the
-# three VST3 entry points); TREVAK_CLAP_INSTALL_DIR.
+# three VST3 entry points); trevak_install_module (plugin/install_module.cmake).
 
 set(CLAP_WRAPPER_ROOT "" CACHE PATH "clap-wrapper source tree (for TREVAK_VST3)")
 set(CLAP_SDK_ROOT "" CACHE PATH "CLAP SDK source tree (for TREVAK_VST3)")
 set(VST3_SDK_ROOT "" CACHE PATH "VST3 SDK source tree (for TREVAK_VST3)")
-set(TREVAK_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the .vst3 bundle is installed")
 
 function(trevak_require_tree var marker)
     if("${${var}}" STREQUAL "" OR NOT EXISTS "${${var}}/${marker}")
@@ -70,9 +69,8 @@ add_custom_command(TARGET trevak_clap POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:trevak_clap>"
             "${CMAKE_CURRENT_BINARY_DIR}/${trevak_vst3_name}.clap")
 
-# Installed twice, the same bytes: as the .clap file, and inside the bundle that VST3 hosts scan.
-install(FILES "$<TARGET_FILE:trevak_clap>" DESTINATION "${TREVAK_CLAP_INSTALL_DIR}"
-        RENAME ${trevak_vst3_name}.clap)
-set(trevak_vst3_binary_dir
-    "${TREVAK_VST3_INSTALL_DIR}/${trevak_vst3_name}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
-install(TARGETS trevak_clap LIBRARY DESTINATION "${trevak_vst3_binary_dir}")
+# Installed twice, the same bytes: as the .clap file (plugin/CMakeLists.txt), and inside the bundle
+# that VST3 hosts scan.
+trevak_install_module(FILE "$<TARGET_FILE:trevak_clap>" NAME "$<TARGET_FILE_NAME:trevak_clap>"
+                      OPTION TREVAK_VST3_INSTALL_DIR HOME "$ENV{HOME}/.vst3" UNDER_PREFIX lib/vst3
+                      SUBDIR "${trevak_vst3_name}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")

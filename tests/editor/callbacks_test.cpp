@@ -112,11 +112,16 @@ TEST_F(CallbackTest, GestureIdsOutOfRangeChangeNothing) {
     EXPECT_EQ(flushes(), 0);
 }
 
-TEST_F(CallbackTest, HostWithoutParamsExtensionGetsNoFlushCall) {
-    host.offerParams = false;
+TEST(Callbacks, HostWithoutParamsExtensionGetsNoFlushCall) {
+    th::Host bare;
+    bare.offerParams = false;
+    Plugin pl(bare.clap());
+    pl.clap.init(&pl.clap);
+    trevakgui::Gui g;
+    bindEditor(pl, g);
     g.setValue(3, 1);
-    EXPECT_EQ(kinds(drain()), "B3 V3 E3");
-    EXPECT_EQ(flushes(), 0);
+    EXPECT_EQ(pl.guiEvents.size(), 3u);
+    EXPECT_EQ(bare.calls().requestFlush, 0);
 }
 
 TEST_F(CallbackTest, GetValueReadsTheLiveParameters) {
@@ -128,7 +133,10 @@ TEST_F(CallbackTest, GetValueReadsTheLiveParameters) {
 TEST_F(CallbackTest, StatusLineRefreshesCpuSlowlyAndIdleAtOnce) {
     const std::string dot = " \u00b7 ";
     pl.cpuLoad.store(0.125);
-    refreshStatus(pl);
+    refreshStatus(pl);  // before the host activates the instance there is no rate to show
+    EXPECT_EQ(pl.status, "CPU 12.5 % of one core" + dot + "not active");
+    pl.active.store(true);
+    refreshStatus(pl);  // activation shows at once
     EXPECT_EQ(pl.status, "CPU 12.5 % of one core" + dot + "48000 Hz");
     EXPECT_EQ(g.statusText(), pl.status);
     pl.cpuLoad.store(0.25);
@@ -150,6 +158,7 @@ TEST_F(CallbackTest, StatusLineRefreshesCpuSlowlyAndIdleAtOnce) {
     pl.sampleRate = 96000;
     refreshStatus(pl);
     EXPECT_EQ(pl.status, "CPU 50.0 % of one core" + dot + "96000 Hz");
+    pl.active.store(false);
 }
 
 // The timer tick with an editor object but no X connection: status and magic-eye level only.

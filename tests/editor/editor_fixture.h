@@ -25,6 +25,7 @@ constexpr unsigned long kFakeWindow = 0x400001;  // events are matched against t
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest() {
+        pl.clap.init(&pl.clap);  // as a host does: the instance looks up host extensions here
         bindEditor(pl, g);
         g.win = kFakeWindow;
         g.width = 2850;  // one window pixel per panel unit

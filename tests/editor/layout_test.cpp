@@ -81,3 +81,14 @@ TEST(HitTest, EveryKnobCentreHitsItsOwnKnob) {
     for (int k = 0; k < kKnobCount; ++k)
         EXPECT_EQ(hitTest(WSKNOB[k].x, WSKNOB[k].y), kHoverKnob0 + k);
 }
+
+// The width a new editor takes on a screen of a given width: 90 % of the screen (rounded down)
+// between the smallest width and the default; the 1600-pixel screen that cut the status strip
+// at 1640 gets 1440.
+TEST(OpeningWidth, FitsNinetyPercentOfTheScreenUpToTheDefault) {
+    const struct {
+        int screen, width;
+    } cases[] = {{1600, 1440}, {1366, 1229}, {1822, 1639}, {1823, 1640}, {3840, 1640},
+                 {778, 700},   {640, 700},   {0, 1640},    {-5, 1640}};
+    for (const auto& c : cases) EXPECT_EQ(openingWidth(c.screen), c.width) << c.screen;
+}

@@ -115,8 +115,8 @@ TEST_F(XTest, WindowShowsWhatTheLibraryDrawsOffScreen) {
     const Window c = child(ed->parent);
     cairo_surface_t* shown = grab(dpy, c, 1640, 264);
     ASSERT_NE(shown, nullptr);
-    // The instance is not processing: CPU 0, the host's default rate, not idle, level 0.
-    cairo_surface_t* drawn = offscreen(*ed, 1640, 264, "CPU 0.0 % of one core \u00b7 48000 Hz");
+    // The instance is not active: CPU 0, no rate, not idle, level 0.
+    cairo_surface_t* drawn = offscreen(*ed, 1640, 264, "CPU 0.0 % of one core \u00b7 not active");
     // The window is rendered by the server through XRender and the reference by cairo's own
     // rasteriser: shapes and colours are the same, antialiased edges may differ by a few levels.
     int differing = 0, worst = 0;

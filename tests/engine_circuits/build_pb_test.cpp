@@ -20,12 +20,13 @@ using circuittest::NamePair;
 using circuittest::nodeNames;
 using circuittest::resistorBetween;
 
-// Nodes in order of first mention: "dry", then per head ha, hb, pg, pp, ts, h, sw (the first head
-// also introduces the buses W, T, B), then the shared part of the circuit.
+// Nodes in order of first mention: "dry", then per head hb, pg, pp, ts, h, sw (the first head also
+// introduces the buses W, T, B), then the shared part of the circuit. The heads' windings are not
+// part of this netlist: the drum's playback filter delivers the voltage at their terminals "hb".
 std::vector<std::string> expectedPbNodes() {
     std::vector<std::string> v = {"0", "dry"};
     for (int k = 0; k < 4; ++k) {
-        for (const char* p : {"ha", "hb", "pg", "pp", "ts", "h", "sw"}) v.push_back(headNode(p, k));
+        for (const char* p : {"hb", "pg", "pp", "ts", "h", "sw"}) v.push_back(headNode(p, k));
         if (k == 0)
             for (const char* bus : {"W", "T", "B"}) v.push_back(bus);
     }
@@ -43,13 +44,13 @@ TEST(BuildPb, NodesInputsOutputsAndTheOneDevice) {
     const auto names = nodeNames(n);
     EXPECT_EQ(names, expectedPbNodes());
 
-    // Six inputs: dry, heads 1..4 (through the head resistance), B2.
+    // Six inputs: dry, heads 1..4 (at their winding terminals), B2; each through 1 ohm.
     ASSERT_EQ(n.src.size(), 6u);
     EXPECT_EQ(names[n.src[0].node], "dry");
     EXPECT_EQ(n.src[0].input, 0);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(names[n.src[1 + k].node], headNode("ha", k));
-        EXPECT_EQ(n.src[1 + k].r, parts.rPlayHead);
+        EXPECT_EQ(names[n.src[1 + k].node], headNode("hb", k));
+        EXPECT_EQ(n.src[1 + k].r, 1.0);
         EXPECT_EQ(n.src[1 + k].input, k + 1);
     }
     EXPECT_EQ(names[n.src[5].node], "B2p");
@@ -97,16 +98,11 @@ TEST(BuildPb, NodesInputsOutputsAndTheOneDevice) {
     EXPECT_EQ(f.g, gmF);
     EXPECT_EQ(resistorBetween(n, "0", "k4b"), rpF);
 
-    ASSERT_EQ(n.cpl.size(), 4u);
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(names[n.cpl[k].w[0].first], headNode("ha", k));
-        EXPECT_EQ(names[n.cpl[k].w[0].second], headNode("hb", k));
-        EXPECT_EQ(n.cpl[k].L(0, 0), parts.lPlayHead);
-    }
-    // Per head 9 resistors (the head pot counts two) and 6 capacitors; 36 resistors and 15
+    EXPECT_TRUE(n.cpl.empty());
+    // Per head 9 resistors (the head pot counts two) and 5 capacitors; 36 resistors and 15
     // capacitors (V3's two included) in the shared part.
     EXPECT_EQ(n.res.size(), 4u * 9u + 36u);
-    EXPECT_EQ(n.cap.size(), 4u * 6u + 15u);
+    EXPECT_EQ(n.cap.size(), 4u * 5u + 15u);
 }
 
 // The mode selector's three contacts, as a table of the unit's switch positions.

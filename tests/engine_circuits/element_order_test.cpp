@@ -58,10 +58,10 @@ TEST(ElementOrder, PlaybackSide) {
               h("h") + "-" + h("sw"), h("sw") + "-0", h("sw") + "-W", h("h") + "-T", h("h") + "-B"})
             res.push_back(e);
         for (const std::string& e :
-             {h("hb") + "-0", h("hb") + "-" + h("pg"), h("pg") + "-" + h("pp"),
-              h("pp") + "-" + h("ts"), h("pp") + "-0", h("pp") + "-" + h("h")})
+             {h("hb") + "-" + h("pg"), h("pg") + "-" + h("pp"), h("pp") + "-" + h("ts"),
+              h("pp") + "-0", h("pp") + "-" + h("h")})
             cap.push_back(e);
-        for (double v : {p.cPlayHead, p.cPreIn, p.cGP, p.cPreTap, p.cPrePlate, p.cPreOut})
+        for (double v : {p.cPreIn, p.cGP, p.cPreTap, p.cPrePlate, p.cPreOut})
             capValues.push_back(v);
     }
     for (const char* e :

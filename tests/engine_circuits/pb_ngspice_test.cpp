@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // Playback side against ngspice: the output triode's operating point after our warm-up and the
-// 1 kHz responses from the dry and head inputs to the output, the feedback output and head 1's
+// responses from the dry and head inputs to the output, the feedback output and head 1's
 // preamplifier, in the three modes with different buttons and knobs; once for the netlist our
-// builder made and once for a hand transcription of the unit.
+// builder made and once for a hand transcription of the unit. Our netlist starts at the heads'
+// winding terminals, and the windings with their load are in the drum's playback filter; the
+// transcription of the unit has the windings, so it checks the two parts together.
 #include "engine/circuits.h"
+#include "engine/playback_head.h"
 #include "tests/engine_circuits/ngspice.h"
 #include "tests/engine_circuits/reference_decks.h"
 #include "tests/engine_circuits/settle.h"
 #include "tests/engine_circuits/spice_from_net.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -100,34 +104,73 @@ TEST(PbNgspice, OutputTriodeOperatingPointMatchesTheUnit) {
 
 const char* const kNodes[] = {"out", "g5b", "h0", "p3"};
 
-// A response is compared in dB and phase when it is not negligible; the responses through open
-// contacts (1e11 ohm) are compared only as being negligible in both. The transcription quotes gm
-// and rp of the linearised stages to five digits, which leaves about 1e-4 dB; the bounds of
-// 0.01 dB and 0.05 degrees lie well inside the 0.1 dB required.
-void expectSameResponse(std::complex<double> ours, std::complex<double> ref,
-                        const std::string& what) {
-    if (std::abs(ref) < 1e-6) {
-        EXPECT_LT(std::abs(ours), 1e-6) << what;
-        return;
+// Responses at one frequency from the dry input (0, at 1 kHz only) and the four heads (1..4) to
+// every node of kNodes: ours and ngspice's for the transcription of the unit.
+struct Responses {
+    std::complex<double> ours[5][std::size(kNodes)], ref[5][std::size(kNodes)];
+};
+
+// From the voltage induced in a head (inputs 1..4) our model is the winding response times the
+// netlist's response from the winding terminal; from the dry input the netlist alone.
+Responses responsesAt(const Pb& p, const trevak::HeadWinding& winding, double hz) {
+    Responses r{};
+    const std::vector<std::string> nodes(std::begin(kNodes), std::end(kNodes));
+    for (int input = hz > 1000 ? 1 : 0; input <= 4; ++input) {
+        const SpiceResult ng = runNgspice(pbDeck(p.setting, input), nodes, hz);
+        EXPECT_TRUE(ng.ok) << ng.log;
+        if (!ng.ok) continue;
+        const std::complex<double> w = input >= 1 ? winding.at(hz) : 1.0;
+        for (size_t j = 0; j < std::size(kNodes); ++j) {
+            r.ours[input][j] = w * transfer(p.built, p.settled, input, kNodes[j], hz);
+            r.ref[input][j] = ng.ac.at(lower(kNodes[j]));
+        }
     }
-    EXPECT_NEAR(20 * std::log10(std::abs(ours) / std::abs(ref)), 0.0, 0.01) << what;
-    EXPECT_LT(std::abs(std::arg(ours / ref)) * 180 / std::numbers::pi, 0.05) << what;
+    return r;
 }
 
+// Responses are compared in dB and phase when they are not negligible; those through open contacts
+// (1e11 ohm) only as being negligible in both. The transcription quotes gm and rp of the linearised
+// stages to five digits, which leaves about 1e-4 dB: the bounds of 0.01 dB and 0.05 degrees lie
+// well inside the 0.1 dB required (the winding adds 1.2 dB at 12 kHz). Our winding response takes
+// its load with the head buttons off and the buses at signal ground, and the drum holds a head's
+// terminal, so crosstalk from the buses back through a head's preamplifier into its winding is
+// not modelled: above 1 kHz only a head's own route is compared (responses within 20 dB of the
+// strongest head response at that node). At 33 kHz the winding resonates with its load (Q about
+// 14, more than 20 dB up), where the small difference between the two loads shows most: there the
+// bounds are 0.1 dB and 1 degree.
 TEST(PbNgspice, SmallSignalResponsesMatchTheUnit) {
+    const trevak::HeadWinding winding{trevak::Parts{}};
     for (int which = 0; which < kSettings; ++which) {
         const Pb& p = settledPb(which);
-        for (int input = 0; input <= 4; ++input) {
-            const std::vector<std::string> nodes(std::begin(kNodes), std::end(kNodes));
-            const SpiceResult ng = runNgspice(pbDeck(p.setting, input), nodes, 1000);
-            ASSERT_TRUE(ng.ok) << ng.log;
-            for (const char* node : kNodes) {
-                const auto ours = transfer(p.built, p.settled, input, node, 1000);
-                const auto ref = ng.ac.at(lower(node));
-                expectSameResponse(ours, ref,
-                                   std::string(kSettingNames[which]) + ": input " +
-                                       std::to_string(input) + " -> " + node);
+        for (double hz : {1000.0, 12000.0, 33000.0}) {
+            const Responses r = responsesAt(p, winding, hz);
+            const bool resonance = hz > 20000, crosstalkToo = hz <= 1000;
+            double worstDb = 0, worstDeg = 0;
+            for (size_t j = 0; j < std::size(kNodes); ++j) {
+                double strongest = 0;
+                for (int input = 1; input <= 4; ++input)
+                    strongest = std::max(strongest, std::abs(r.ref[input][j]));
+                for (int input = hz > 1000 ? 1 : 0; input <= 4; ++input) {
+                    const std::complex<double> ours = r.ours[input][j], ref = r.ref[input][j];
+                    const std::string what = std::string(kSettingNames[which]) + ": input " +
+                                             std::to_string(input) + " -> " + kNodes[j] + " at " +
+                                             std::to_string(static_cast<int>(hz)) + " Hz";
+                    if (std::abs(ref) < 1e-6) {
+                        EXPECT_LT(std::abs(ours), 1e-6) << what;
+                        continue;
+                    }
+                    if (!crosstalkToo && std::abs(ref) < 0.1 * strongest) continue;
+                    const double db = 20 * std::log10(std::abs(ours) / std::abs(ref));
+                    const double deg = std::abs(std::arg(ours / ref)) * 180 / std::numbers::pi;
+                    EXPECT_NEAR(db, 0.0, resonance ? 0.1 : 0.01) << what;
+                    EXPECT_LT(deg, resonance ? 1.0 : 0.05) << what;
+                    worstDb = std::max(worstDb, std::fabs(db));
+                    worstDeg = std::max(worstDeg, deg);
+                }
             }
+            std::printf("%s at %.0f Hz, with the head windings, vs the unit: largest difference "
+                        "%.2g dB, %.2g degrees\n",
+                        kSettingNames[which], hz, worstDb, worstDeg);
         }
     }
 }

@@ -132,7 +132,10 @@ TEST(Core, EchoTimeDoesNotDependOnTheInternalRate) {
     const double t96 = echoTime(clickResponse(96000, 0.15), 96000, spacing - 0.01, spacing + 0.01);
     EXPECT_NEAR(t48 - 0.00025, spacing, 0.001);
     EXPECT_NEAR(t96 - 0.00025, spacing, 0.001);
-    EXPECT_NEAR(t48, t96, 4.0 / 48000);  // the half-band filters delay by about three samples
+    // The heads read 3.6 samples earlier at 48 kHz, the rate conversions' latency in the echo loop,
+    // of which 3.1 are those in the echo's own path; the filters' different treble also moves the
+    // energy centroid a little.
+    EXPECT_NEAR(t48, t96, 4.0 / 48000);
 }
 
 namespace {

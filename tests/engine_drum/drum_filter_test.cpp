@@ -144,6 +144,40 @@ TEST(DrumFilter, TapsMatchIntegratedIdealResponse) {
                 worst);
 }
 
+// A winding response shapes every filter in magnitude and phase. With a resonance like the heads'
+// own (an RLC low-pass at 33 kHz, Q 14), the filters at 96 kHz follow the analytic head response
+// times the winding, normalised at 1 kHz, from the audio band to beyond the resonance. At the
+// faster speeds checked here the head still delivers more than 10 dB above its 1 kHz level at the
+// resonance; the 2.4 ms window, with the resonance rung down to 1 % at its 0.6 ms taper, limits
+// the agreement there.
+TEST(DrumFilter, WindingShapesTheFilterInMagnitudeAndPhase) {
+    const double f0 = 33000, q = 14, fs = 96000;
+    auto winding = [&](double f) {
+        const std::complex<double> s(0.0, f / f0);
+        return 1.0 / (1.0 + s / q + s * s);
+    };
+    trevak::Drum d;
+    d.setup(fs, 50, 1, winding);
+    double worstAudio = 0, worstAbove = 0;
+    for (int e : {22, 24, 26}) {
+        for (double f : {1000.0, 5000.0, 12000.0, 20000.0, 28000.0, 33000.0, 36000.0, 42000.0}) {
+            const std::complex<double> want =
+                std::complex<double>(0.0, analyticGain(f, gridSpeed(e))) * winding(f) /
+                std::abs(winding(1000.0));
+            const std::complex<double> got =
+                drumtest::centredResponse(d.firTable[e], d.firHalf, f / fs);
+            const double dev = std::abs(got / want - 1.0);
+            const bool audio = f <= 20000;
+            double& worst = audio ? worstAudio : worstAbove;
+            worst = std::max(worst, dev);
+            EXPECT_LT(dev, audio ? 2e-3 : 1e-2) << "entry " << e << " f " << f;
+        }
+    }
+    std::printf("[figures] wound playback filters vs analytic response x winding: largest complex "
+                "deviation %.2g up to 20 kHz, %.2g above\n",
+                worstAudio, worstAbove);
+}
+
 // The lookup maps a speed onto the grid entry of that speed and interpolates linearly in log
 // speed between neighbours; outside the grid (and for NaN) it holds the end filters.
 TEST(DrumFilter, SpeedLookupUsesGrid) {

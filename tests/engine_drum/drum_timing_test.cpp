@@ -85,13 +85,19 @@ TEST(DrumTiming, EchoReturnsAtEachHead) {
 }
 
 // The same in samples: with no record loss, head 1 at nominal speed returns the
-// magnetisation written 1 + 0.07439824945295405 fs samples earlier.
+// magnetisation written 1 + 0.07439824945295405 fs samples earlier, less the read advance the
+// engine sets to take its rate conversions' latency out of the echo loop.
 TEST(DrumTiming, HeadOneDelayInSamples) {
-    for (double fs : {48000.0, 96000.0, 192000.0}) {
-        trevak::Drum d = quietDrum(fs, 50);
+    struct Case {
+        double fs, advance;
+    };
+    for (const Case c : {Case{48000, 0}, Case{96000, 0}, Case{192000, 0}, Case{96000, 7.1346}}) {
+        trevak::Drum d = quietDrum(c.fs, 50);
         d.recCoef = 1.0; // no record loss
+        d.readAdvance = c.advance;
         const std::vector<double> got = stepEchoCentroids(d, 300);
-        EXPECT_NEAR(got[0] - (300 - 0.5), 1.0 + 0.07439824945295405 * fs, 1e-4) << fs;
+        EXPECT_NEAR(got[0] - (300 - 0.5), 1.0 + 0.07439824945295405 * c.fs - c.advance, 1e-4)
+            << c.fs << " Hz, advance " << c.advance;
     }
 }
 

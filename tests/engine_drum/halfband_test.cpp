@@ -262,3 +262,25 @@ TEST(HalfBand, UpThenDownKeepsLowSine) {
         EXPECT_LT(delay, 10.0);
     }
 }
+
+// The rate conversions' share of the echo loop's latency, which the engine takes off the heads'
+// read position: a doubler and a halver in series delay a low tone (1/500 of the lower rate) by
+// hbPairDelay() samples, measured on the running filters.
+TEST(HalfBand, PairDelayIsTheRoundTripDelayOfALowTone) {
+    const double g = 0.002;
+    trevak::Up2 up;
+    trevak::Down2 down;
+    std::vector<double> y;
+    for (int n = 0; n < 6000; ++n) {
+        double a, b;
+        up.run(std::cos(kTwoPi * g * n), a, b);
+        const double out = down.run(a, b);
+        if (n >= 1000) y.push_back(out);
+    }
+    const drumtest::Tone t = drumtest::fitTone(y, g);
+    // The fit's origin is n = 1000; a delay of d samples shows as the phase -2 pi g d there.
+    const double delay = -std::remainder(t.phase - kTwoPi * g * 1000, kTwoPi) / (kTwoPi * g);
+    std::printf("[figures] Up2 -> Down2 delay of a low tone %.5f samples, hbPairDelay %.5f\n",
+                delay, trevak::hbPairDelay());
+    EXPECT_NEAR(delay, trevak::hbPairDelay(), 1e-3);
+}

@@ -2,11 +2,14 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // How a host cuts the signal into blocks must not matter: single frames, the largest blocks, odd
 // sizes, a random size on every call and blocks longer than announced at activation all give the
-// same output, bit for bit, at a base rate and on the decimating path.
+// same output, bit for bit, at a base rate and on the decimating path; also with automation, as
+// long as the events fall on the control-chunk grid (each takes effect at the start of the chunk
+// that holds its time).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/host_matrix/rig.h"
 #include "tests/host_matrix/signals.h"
@@ -18,6 +21,37 @@ struct Cut {
     uint32_t announced;  // maximum block size given to activation
     std::vector<uint32_t> blocks;
 };
+
+// One automation point at an absolute sample time.
+struct Automation {
+    int64_t chunks;  // time in control chunks from the first processed sample
+    clap_id param;
+    double value;
+};
+
+// Automation on the chunk grid, handed to each block at its own frame times: output and level
+// jumps, drum speed, a head position, wobble, and two values for one parameter at one time (the
+// later wins). All of them act without rebuilding the circuits, which allocates by design, so
+// that the allocation check below keeps its meaning.
+hm::EventSource automation(double rate, const std::vector<uint32_t>& blocks) {
+    const int64_t chunk = std::max<int64_t>(32, std::lround(rate * 32 / 48000));
+    static const Automation points[] = {
+        {5, 15, -6}, {20, 14, 100}, {20, 18, 1.5}, {40, 20, 100},
+        {41, 19, 4}, {41, 15, 0},   {41, 15, 3},
+    };
+    std::vector<int64_t> starts;
+    int64_t pos = 0;
+    for (uint32_t n : blocks) {
+        starts.push_back(pos);
+        pos += n;
+    }
+    return [chunk, starts](size_t block, uint32_t frames, th::InputEvents& ev) {
+        for (const Automation& a : points) {
+            const int64_t t = a.chunks * chunk - starts[block];
+            if (t >= 0 && t < frames) ev.paramValue(a.param, a.value, static_cast<uint32_t>(t));
+        }
+    };
+}
 
 class BlockSizes : public ::testing::TestWithParam<double> {};
 
@@ -39,7 +73,7 @@ TEST_P(BlockSizes, OutputDoesNotDependOnHowTheHostCutsTheBlocks) {
         SCOPED_TRACE(cut.name);
         hm::Rig rig;
         ASSERT_TRUE(rig.activate(rate, cut.announced));
-        const hm::Render r = rig.render(in, cut.blocks);
+        const hm::Render r = rig.render(in, cut.blocks, automation(rate, cut.blocks));
         EXPECT_EQ(r.problem, "");
         // Work buffers grow only for blocks longer than announced.
         if (*std::max_element(cut.blocks.begin(), cut.blocks.end()) <= cut.announced) {

@@ -26,6 +26,7 @@ struct Layout {
 // Quiet NaNs with payloads that no arithmetic produces.
 constexpr uint32_t kSentinel32 = 0x7fc0beefu;
 constexpr uint64_t kSentinel64 = 0x7ff8deadbeef0001ull;
+constexpr uint64_t kMaskSentinel = ~0ull;
 
 // One channel of host input, as float (converted exactly when the buffers hold doubles).
 using Channel = std::vector<float>;
@@ -78,6 +79,10 @@ public:
                 }
             }
         }
+        // A plug-in that does not set the output's constant mask leaves this claim about channels
+        // the port does not have; check() reports it.
+        outBuf_.constant_mask = kMaskSentinel;
+        inBuf_.constant_mask = 0;
         if (!layout_.inPlace) {
             for (auto& ch : out32_)
                 for (float& x : ch) std::memcpy(&x, &kSentinel32, 4);
@@ -105,8 +110,10 @@ public:
 
     // After a call: the first broken promise, or an empty text. Inside the block every output
     // sample is written, finite and not subnormal; past it nothing changed; separate inputs are
-    // untouched.
+    // untouched; the output's constant mask names only channels that exist and hold one value.
     std::string check() const {
+        const std::string mask = checkConstantMask();
+        if (!mask.empty()) return mask;
         for (uint32_t c = 0; c < outBuf_.channel_count; ++c) {
             for (uint32_t i = 0; i < capacity_; ++i) {
                 const bool sentinel = isSentinel(c, i);
@@ -128,7 +135,26 @@ public:
         return layout_.doubles ? outPtr64_[c][i] : static_cast<double>(outPtr32_[c][i]);
     }
 
+    uint64_t outConstantMask() const { return outBuf_.constant_mask; }
+
 private:
+    // A call of 0 frames has no samples to describe; its mask is not looked at.
+    std::string checkConstantMask() const {
+        if (n_ == 0) return {};
+        const uint32_t n = outBuf_.channel_count;
+        const uint64_t mask = outBuf_.constant_mask;
+        if (n < 64 && (mask >> n) != 0) return "constant_mask names channels the port lacks";
+        for (uint32_t c = 0; c < n && c < 64; ++c) {
+            if (!(mask >> c & 1)) continue;
+            const double first = out(c, 0);
+            for (uint32_t i = 1; i < n_; ++i) {
+                const double x = out(c, i);
+                if (std::memcmp(&x, &first, sizeof x) != 0)
+                    return where("constant_mask claims a constant channel that varies", c, i);
+            }
+        }
+        return {};
+    }
     bool isSentinel(uint32_t c, uint32_t i) const {
         if (layout_.doubles) return std::memcmp(&outPtr64_[c][i], &kSentinel64, 8) == 0;
         return std::memcmp(&outPtr32_[c][i], &kSentinel32, 4) == 0;

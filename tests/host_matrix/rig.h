@@ -26,11 +26,16 @@ struct Render {
     std::vector<std::vector<double>> out;  // per output channel, the whole render
     std::string problem;                  // the first broken promise, empty when none
     size_t allocations = 0;               // heap allocations made inside process calls
+    std::vector<clap_process_status> status;  // per block, what process returned
+    std::vector<uint64_t> constantMask;       // per block, the output port's constant_mask
 };
 
 class Rig {
 public:
-    explicit Rig(Layout layout = {}) : layout_(layout) {
+    // `prepareHost` sets up what the host offers before the instance is created and initialised.
+    explicit Rig(Layout layout = {}, const std::function<void(th::Host&)>& prepareHost = {})
+        : layout_(layout) {
+        if (prepareHost) prepareHost(host);
         inst_ = std::make_unique<th::Instance>(trevaktest::library(), host, trevaktest::pluginId());
     }
 
@@ -89,6 +94,8 @@ public:
                                       : buf.check();
             if (r.problem.empty() && !problem.empty())
                 r.problem = problem + " (block " + std::to_string(b) + ")";
+            r.status.push_back(status);
+            r.constantMask.push_back(buf.outConstantMask());
             for (uint32_t c = 0; c < buf.outChannels(); ++c)
                 for (uint32_t i = 0; i < n; ++i) r.out[c].push_back(buf.out(c, i));
             pos += n;

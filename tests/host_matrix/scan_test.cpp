@@ -100,8 +100,7 @@ TEST(Scan, ThrowawayInstanceAsksNothingOfTheHost) {
 // A host that offers nothing can still activate, process and load state; the calls the plug-in
 // would make into the missing host extensions (latency changed, rescan) are simply left out.
 TEST(Scan, HostWithoutExtensionsRunsTheInstance) {
-    hm::Rig rig;
-    offerNothing(rig.host);
+    hm::Rig rig({}, offerNothing);
     ASSERT_TRUE(rig.activate(96000, 256));  // a latency change the host cannot be told about
     const size_t total = hm::framesOf(96000, 0.05);
     const hm::Render r =
@@ -109,6 +108,7 @@ TEST(Scan, HostWithoutExtensionsRunsTheInstance) {
     EXPECT_EQ(r.problem, "");
     EXPECT_TRUE(rig.inst().load("0=7\n15=-3\n"));  // changed values, no rescan to call
     EXPECT_EQ(rig.inst().value(0), 7);
+    EXPECT_TRUE(rig.host.calls().rescans.empty());
 }
 
 // Loading the library runs no heavy static initialisation, and a new instance builds nothing

@@ -77,15 +77,25 @@ TEST(StateStreams, MegabyteOfRandomBytesIsRefusedWithoutHarm) {
     EXPECT_EQ(rig.render(hm::programme(48000, total), hm::fixedBlocks(total, 256)).problem, "");
 }
 
-// Garbage small enough to be read is parsed for what it is worth: the load succeeds, every value
-// lands inside its range, and the instance still processes soundly.
-TEST(StateStreams, RandomBytesWithinTheSizeLimitLeaveValuesInRange) {
+// Garbage small enough to be read is refused like the megabyte when no line of it is a proper
+// "id=value"; with one proper line planted in it, it is parsed for what it is worth: the load
+// succeeds, every value lands inside its range, and the instance still processes soundly.
+TEST(StateStreams, RandomBytesWithinTheSizeLimit) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         hm::Rig rig;
+        randomise(rig.inst(), seed + 10);
+        const std::vector<double> before = values(rig.inst());
         std::string noise = randomBytes(60000, seed);
         for (size_t k = 0; k < noise.size(); k += 40) noise[k] = seed == 3 ? '=' : '\n';
+        rig.host.clearCalls();
+        EXPECT_FALSE(rig.inst().load(noise, kReadChunk));
+        EXPECT_EQ(values(rig.inst()), before);
+        EXPECT_TRUE(rig.host.calls().rescans.empty());
+
+        noise.replace(30000, 7, "\n17=3\n");
         EXPECT_TRUE(rig.inst().load(noise, kReadChunk));
+        EXPECT_EQ(rig.inst().value(17), 3);
         for (uint32_t id = 0; id < 25; ++id) {
             clap_param_info_t info{};
             ASSERT_TRUE(rig.inst().params()->get_info(rig.plugin(), id, &info));

@@ -91,7 +91,7 @@ TEST_F(ShellTest, ReactivationHandsTheEngineItsScalarsAgain) {
         clap->process(clap, &proc);
         EXPECT_EQ(pl->core->drum.wowDepth, 0.01) << round;
         EXPECT_EQ(pl->core->drum.wearDepth, 3e-5) << round;
-        EXPECT_DOUBLE_EQ(pl->outGain, std::pow(10.0, -6.0 / 20)) << round;
+        EXPECT_DOUBLE_EQ(pl->outGain.value, std::pow(10.0, -6.0 / 20)) << round;
         clap->deactivate(clap);
     }
 }

@@ -2,9 +2,12 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // Parameter events from the host, and editor edits reported back as host output events.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "plugin/gui_callbacks.h"
 #include "tests/support/plugin_fixture.h"
 #include "tests/support/shell_fixture.h"
 
@@ -38,6 +41,7 @@ TEST_F(PluginTest, InactiveProcessStillAppliesEventsAndOutputsSilence) {
     in.paramValue(3, 9);
     th::OutputEvents out;
     EXPECT_EQ(inst->process(block.process(&in, &out)), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(block.outConstantMask(), 0u);  // silence, but not the silence of sleep
     EXPECT_EQ(inst->value(3), 9);
     for (uint32_t ch = 0; ch < 2; ++ch)
         for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(block.out32(ch)[i], 0.0f);
@@ -139,4 +143,19 @@ TEST_F(ShellTest, NullOutputListEmptiesTheQueueAndRefusedPushesAreNotRetried) {
     th::OutputEvents later;
     params()->flush(clap, nullptr, later.clap());
     EXPECT_TRUE(later.events.empty());
+}
+
+// Some hosts (Carla) offer no "clap.params" and log every lookup of it: the instance asks once,
+// when it is initialised, and editor edits use the answer.
+TEST_F(ShellTest, HostParamsExtensionIsLookedUpOnceAtInit) {
+    auto lookups = [this] {
+        const std::vector<std::string> q = host.calls().extensionQueries;
+        return std::count(q.begin(), q.end(), std::string(CLAP_EXT_PARAMS));
+    };
+    EXPECT_EQ(lookups(), 1);
+    for (double v : {1.0, 2.0, 3.0}) editorSetValue(*pl, 3, v);
+    editorGesture(*pl, 4, true);
+    editorGesture(*pl, 4, false);
+    EXPECT_EQ(lookups(), 1);
+    EXPECT_EQ(host.calls().requestFlush, 5);
 }

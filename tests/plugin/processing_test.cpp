@@ -147,7 +147,7 @@ TEST_F(Processing, OutputGainAtTheRangeEnd) {
     set(15, -24);
     activate(48000);
     runSilence(32, 32);
-    EXPECT_DOUBLE_EQ(pl->outGain, std::pow(10.0, -1.2));
+    EXPECT_DOUBLE_EQ(pl->outGain.value, std::pow(10.0, -1.2));
 }
 
 TEST_F(Processing, SleepsAfterOneRevolutionPlusTwoSecondsOfSilenceAndWakesOnOneSample) {

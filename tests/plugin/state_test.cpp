@@ -63,43 +63,65 @@ TEST_F(PluginTest, StateRoundTripsBitForBitThroughOneByteStreams) {
     EXPECT_EQ(again, text);
 }
 
+// A text loads only if at least one of its lines is wholly "id=value" with a known id and a finite
+// number; then every line is read for what it is worth and unseen ids take their defaults. A text
+// without such a line is refused and changes nothing.
 TEST_F(PluginTest, LoadEdgeCases) {
+    constexpr int kRefused = -2;
     struct Case {
         const char* text;
-        int id;
-        double value;  // expected value of `id`; every other parameter must hold its default
+        int id;        // expected value of `id` (kRefused: nothing may change); every other
+        double value;  // parameter must hold its default
         int id2 = -1;  // optionally a second parameter the text sets
         double value2 = 0;
     };
     const Case cases[] = {
-        {"", 0, 2.5},                   // empty state: all defaults
+        {"", kRefused, 0},              // empty: a damaged project, not a reset
+        {"\n \n\t\n", kRefused, 0},
+        {"no equals sign", kRefused, 0},
         {"5=2\n5=0", 5, 0},             // the last line wins
         {"15=-100\n", 15, -24},         // clamped
-        {"14=nan\n", 14, 200},          // non-finite: ignored
-        {"14=inf\n", 14, 200},
-        {"x=3\n", 0, 3},                // a key without digits reads as 0
-        {"  7 = 1\n", 7, 1},            // blanks before the key and the value are skipped
+        {"14=nan\n", kRefused, 0},      // non-finite: no value at all
+        {"14=inf\n", kRefused, 0},
+        {"0=1e999\n", kRefused, 0},     // beyond the range of double
+        {"14=nan\n2=3\n", 2, 3},        // beside a proper line the NaN is ignored: Level's default
+        {"x=3\n", kRefused, 0},         // a key without digits is no id...
+        {"x=3\n2=1\n", 0, 3, 2, 1},     // ...but beside a proper line it reads as 0, as before
+        {"=5\n", kRefused, 0},
+        {"  7 = 1\n", 7, 1},            // blanks around the key and the value are skipped
         {"  7 = 1", 7, 1},
         {"3=4.5\r\n4=6\r\n", 3, 4.5, 4, 6},  // carriage returns end the number
-        {"25=1\n-1=1\n", 0, 2.5},       // keys outside 0..24
+        {"25=1\n-1=1\n", kRefused, 0},  // keys outside 0..24
+        {"99999999999999999999=1\n", kRefused, 0},
         {"no equals sign\n2=3", 2, 3},
-        {"2=3=4\n", 2, 3},              // further '=' belong to the value
+        {"2=3=4\n", kRefused, 0},       // a value followed by more text is not a line of ours...
+        {"2=3=4\n1=1\n", 2, 3, 1, 1},   // ...further '=' belong to the value, which reads 3
+        {"16=60 Hz\n", kRefused, 0},
+        {"16=60 Hz\n0=1\n", 16, 1, 0, 1},  // leading number 60, clamped to the switch's range
         {"3=   \n4=7\n", 3, 0, 4, 7},   // a blank value reads as 0, not as the next line's number
+        {"3=--1\n", kRefused, 0},       // strtod reads no number after two signs
         {"+18=+1.5e0\n", 18, 1.5},
         {"0=0x1p1\n", 0, 2},            // hexadecimal floating point, as strtod reads it
-        {"16=60 Hz\n", 16, 1},          // leading number 60, clamped to the switch's range
-        {"99999999999999999999=1\n", 0, 2.5},
+        {"0=0x-1\n", kRefused, 0},
     };
+    const double nonDefault[25] = {1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 30, 3, 1, 1, 1.5, 1,
+                                   30, 40, 50, 60, 1};
     for (const Case& c : cases) {
+        const std::string shown = std::string("'") + c.text + "'";
         th::Instance fresh(library(), host, trevaktest::pluginId());
-        const double nonDefault[25] = {1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 30, 3, 1, 1, 1.5, 1,
-                                       30, 40, 50, 60, 1};
         setValues(fresh, nonDefault);
-        ASSERT_TRUE(fresh.load(c.text)) << c.text;
+        host.clearCalls();
+        ASSERT_EQ(fresh.load(c.text), c.id != kRefused) << shown;
         for (clap_id id = 0; id < 25; ++id) {
             const int i = static_cast<int>(id);
-            const double want = i == c.id ? c.value : i == c.id2 ? c.value2 : kDefaults[id];
-            EXPECT_EQ(fresh.value(id), want) << "'" << c.text << "' id " << id;
+            const double want = c.id == kRefused ? nonDefault[id]
+                                : i == c.id      ? c.value
+                                : i == c.id2     ? c.value2
+                                                 : kDefaults[id];
+            EXPECT_EQ(fresh.value(id), want) << shown << " id " << id;
+        }
+        if (c.id == kRefused) {
+            EXPECT_TRUE(host.calls().rescans.empty()) << shown;
         }
     }
 }
@@ -145,7 +167,7 @@ TEST_F(ShellTest, ReadErrorLoadsNothing) {
     EXPECT_FALSE(pl->dirty.load());
 }
 
-TEST_F(ShellTest, SuccessfulLoadSetsDirtyAndAsksTheHostToRescanChangedValues) {
+TEST_F(ShellTest, OnlyALoadThatSucceedsSetsDirtyAndAsksTheHostToRescan) {
     const auto* state = static_cast<const clap_plugin_state_t*>(clap->get_extension(clap, CLAP_EXT_STATE));
     auto load = [&](const std::string& text) {
         struct Ctx {
@@ -162,6 +184,8 @@ TEST_F(ShellTest, SuccessfulLoadSetsDirtyAndAsksTheHostToRescanChangedValues) {
         return state->load(clap, &s);
     };
     pl->dirty.store(false);
+    EXPECT_FALSE(load(""));  // refused: no settings change for the engine to follow
+    EXPECT_FALSE(pl->dirty.load());
     ASSERT_TRUE(load("0=2.5\n"));  // equals the default: nothing changed
     EXPECT_TRUE(pl->dirty.load());
     EXPECT_TRUE(host.calls().rescans.empty());

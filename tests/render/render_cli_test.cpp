@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -68,10 +70,31 @@ const std::vector<BadCase>& badCases() {
          {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Input=abc"},
          1,
          {"bad value \"abc\" for \"Input\"", "a number in 0.0 .. 10.0"}},
-        {"label in the wrong case",
-         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Mode=swell"},
+        {"decimal comma",
+         {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Input=3,5"},
          1,
-         {"\"swell\"", "Echo, Repeat, Swell"}},
+         {"bad value \"3,5\" for \"Input\"", "a number in 0.0 .. 10.0"}},
+        {"number with letters after it", {"--in", "{dir}/in.wav", "Input=3abc"}, 1, {"\"3abc\""}},
+        {"hexadecimal number", {"--in", "{dir}/in.wav", "Input=0x3"}, 1, {"\"0x3\""}},
+        {"unit on a parameter without one", {"--in", "{dir}/in.wav", "Input=3 V"}, 1, {"\"3 V\""}},
+        {"unit of another quantity",
+         {"--in", "{dir}/in.wav", "Level (mV at 0 dBFS)=2 W"},
+         1,
+         {"\"2 W\"", "a number in 20 mV .. 2000 mV, optionally followed by mV (or kV, V, uV"}},
+        {"unit in the wrong case", {"--in", "{dir}/in.wav", "Output (dB)=3 DB"}, 1, {"by dB"}},
+        {"prefixed unit beyond the range",
+         {"--in", "{dir}/in.wav", "Level (mV at 0 dBFS)=3 V"},
+         1,
+         {"outside its range 20 mV .. 2000 mV"}},
+        {"label cut short",
+         {"--in", "{dir}/in.wav", "Mode=Swel"},
+         1,
+         {"\"Swel\"", "one of Echo, Repeat, Swell (in any case) or a number from 0 to 2"}},
+        {"label with more after it", {"--in", "{dir}/in.wav", "Mode=Swell!"}, 1, {"\"Swell!\""}},
+        {"number where a label with a unit is meant",
+         {"--in", "{dir}/in.wav", "Mains (drum speed)=60"},
+         1,
+         {"outside its range 50 Hz .. 60 Hz; expected one of 50 Hz, 60 Hz (in any case)"}},
         {"value above the range",
          {"--in", "{dir}/in.wav", "--out", "{dir}/o.wav", "Output (dB)=30"},
          1,
@@ -131,6 +154,64 @@ TEST_F(RenderCli, BadInputGivesOneLineAndNonZeroExit) {
         EXPECT_EQ(r.err.rfind("trevak-render: ", 0), 0u) << r.err;
         for (const std::string& m : c.mentions)
             EXPECT_NE(r.err.find(m), std::string::npos) << r.err;
+    }
+}
+
+// The output files are checked before the plug-in is even loaded: nothing is printed about a
+// render, and an existing file is not touched when the render then fails for another reason.
+TEST_F(RenderCli, UnwritableOutputIsReportedBeforeRendering) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mention;
+    } cases[] = {
+        {{"--out", "{dir}/no/o.wav"}, "cannot write " + at("no/o.wav") + ": No such file"},
+        {{"--out", "{dir}"}, "cannot write " + dir + ": Is a directory"},
+        {{"--out", "{dir}/o.wav", "--png", "{dir}/no/p.png"}, "cannot write " + at("no/p.png")},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        c.args.insert(c.args.begin(), "--demo");
+        const rt::Result r = run(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "") << "the render had begun";
+        EXPECT_EQ(rt::lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(at("o.wav"))) << "the check left a file behind";
+    }
+    std::ofstream(at("keep.wav")) << "an earlier render";
+    const rt::Result r = run({"--in", "{dir}/in.wav", "--out", "{dir}/keep.wav", "Mode=Sw"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(rt::slurp(at("keep.wav")), "an earlier render");
+}
+
+// A value is the whole text: a number with or without the parameter's unit (or the same unit
+// with another prefix), or a label in any case. The plug-in's own display texts of the values it
+// took, as the tool prints them back, are the reference.
+TEST_F(RenderCli, ValuesTakeNumbersUnitsAndLabelsInAnyCase) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> runs = {
+        {{"Mode=swell", "Mode = Swell"},
+         {"Mains (drum speed)=60 HZ", "Mains (drum speed) = 60 Hz"},
+         {"Feedback head 1=ON", "Feedback head 1 = On"},
+         {"Level (mV at 0 dBFS)=2 V", "Level (mV at 0 dBFS) = 2000 mV"},
+         {"Head 1 position (ms at 50 Hz)=0.12 s", "Head 1 position (ms at 50 Hz) = 120.0"},
+         {"Output (dB)=-6 dB", "Output (dB) = -6.0 dB"},
+         {"Varispeed (mod)=1.5x", "Varispeed (mod) = 1.50x"},
+         {"Input= 3 ", "Input = 3.0"},
+         {"Treble=1e1", "Treble = 10.0"},
+         {"Bass=.5", "Bass = 0.5"}},
+        {{"Level (mV at 0 dBFS)=350mV", "Level (mV at 0 dBFS) = 350 mV"},
+         {"Head 2 position (ms at 50 Hz)=120 ms", "Head 2 position (ms at 50 Hz) = 120.0"},
+         {"Output (dB)=+3", "Output (dB) = +3.0 dB"},
+         {"Mode=2", "Mode = Swell"}},
+    };
+    for (const auto& settings : runs) {
+        std::vector<std::string> args = {"--in",        "{dir}/in.wav", "--out",
+                                         "{dir}/o.wav", "--tail",       "0"};
+        for (const auto& s : settings) args.push_back(s.first);
+        const rt::Result r = run(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const auto& s : settings)
+            EXPECT_NE(r.out.find(s.second), std::string::npos) << s.first;
     }
 }
 
@@ -276,4 +357,82 @@ TEST_F(RenderCli, BlockSizeDoesNotChangeOurOutput) {
     EXPECT_GT(peak, 1e-3f); // equal because there is sound in them, not because they are silent
     EXPECT_EQ(outputs[1], outputs[0]);
     EXPECT_EQ(outputs[2], outputs[0]);
+}
+
+// sox, an independent reader, takes the WAV files without a warning about their header and reads
+// the same samples as libsndfile, mono and stereo. sox holds samples as 32-bit integers, so its
+// raw s32 output is compared with the floats scaled by 2^31, to within one step.
+TEST_F(RenderCli, SoxReadsTheOutputWithoutWarningsAndAgrees) {
+    std::vector<float> left(kRate / 10), right(kRate / 10);
+    for (size_t i = 0; i < left.size(); ++i) {
+        left[i] = 0.3f * static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+        right[i] = 0.5f * left[i];
+    }
+    ASSERT_TRUE(rt::writeWav(at("stereo.wav"), kRate, {left, right}));
+    for (const char* input : {"in.wav", "stereo.wav"}) {
+        SCOPED_TRACE(input);
+        const rt::Result r =
+            run({"--in", std::string("{dir}/") + input, "--out", "{dir}/o.wav", "--tail", "0.1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const rt::Result sox = rt::shell("sox '" + at("o.wav") + "' -t s32 '" + at("o.raw") + "'");
+        EXPECT_EQ(sox.code, 0);
+        EXPECT_EQ(sox.out, "") << "sox said something about the file";
+        const rt::Wav w = rt::readWav(at("o.wav"));
+        ASSERT_FALSE(w.channels.empty());
+        const std::string raw = rt::slurp(at("o.raw"));
+        ASSERT_EQ(raw.size(), w.channels.size() * w.channels[0].size() * sizeof(int32_t));
+        size_t differ = 0;
+        for (size_t i = 0; i < w.channels[0].size(); ++i)
+            for (size_t c = 0; c < w.channels.size(); ++c) {
+                int32_t v = 0;
+                std::memcpy(&v, raw.data() + (i * w.channels.size() + c) * sizeof v, sizeof v);
+                differ += std::fabs(v - w.channels[c][i] * 2147483648.0) > 1;
+            }
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// Our plug-in in SWELL with the longest swell keeps sounding past a short tail: the render says
+// so and fades its last 50 ms, and everything before them is what a longer render holds. A render
+// that ends by itself (ECHO, the plug-in's own tail) says nothing.
+TEST_F(RenderCli, SoundCutByTheTailFadesOutAndSaysSo) {
+    const std::vector<std::string> swell = {"--in", "{dir}/in.wav", "Mode=Swell",
+                                            "Length of swell=10", "Input=10"};
+    auto render = [&](const char* tail, const char* out) {
+        std::vector<std::string> args = swell;
+        args.insert(args.end(), {"--tail", tail, "--out", std::string("{dir}/") + out});
+        return run(args);
+    };
+    const rt::Result cut = render("0.2", "cut.wav");
+    const rt::Result longer = render("0.3", "longer.wav");
+    ASSERT_EQ(cut.code, 0) << cut.err;
+    ASSERT_EQ(longer.code, 0) << longer.err;
+    EXPECT_NE(cut.err.find("warning: still sounding when the 0.20 s tail ended"), std::string::npos)
+        << cut.err;
+    EXPECT_EQ(rt::lineCount(cut.err), 1u) << cut.err;
+
+    const std::vector<float> a = rt::readWav(at("cut.wav")).channels.at(0);
+    const std::vector<float> b = rt::readWav(at("longer.wav")).channels.at(0);
+    const size_t fade = kRate / 20, start = a.size() - fade;
+    ASSERT_EQ(a.size(), size_t(kRate / 20 + kRate / 5));
+    ASSERT_GT(b.size(), a.size());
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + long(start), b.begin()));
+    float loud = 0;
+    double gain = 1, lastGain = 1;
+    bool monotonic = true;
+    for (size_t i = start; i < a.size(); ++i) {
+        loud = std::max(loud, std::fabs(b[i]));
+        if (std::fabs(b[i]) < 1e-4f) continue; // too small to read a gain from
+        gain = a[i] / b[i];
+        monotonic = monotonic && gain <= lastGain + 1e-6 && gain >= -1e-6;
+        lastGain = gain;
+    }
+    EXPECT_GT(loud, 1e-2f) << "the unfaded render must sound there for the test to mean anything";
+    EXPECT_TRUE(monotonic);
+    EXPECT_LT(lastGain, 0.05);
+    EXPECT_EQ(a.back(), 0.0f);
+
+    const rt::Result echo = run({"--in", "{dir}/in.wav", "--out", "{dir}/echo.wav", "Mode=Echo"});
+    ASSERT_EQ(echo.code, 0) << echo.err;
+    EXPECT_EQ(echo.err, "");
 }

@@ -1,73 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
-// Runs the built trevak-render as a child process, as a user would, and collects its exit status,
-// stdout and stderr. Also writes small WAV fixtures with libsndfile.
+// Runs the built trevak-render as a child process, as a user would (see child_process.h). Also
+// writes and reads small WAV fixtures with libsndfile.
 
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
+#include "tests/support/child_process.h"
+
 #include <sndfile.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace rt {
 
-struct Result {
-    bool exited = false; // false: killed by a signal (a crash)
-    int code = -1;
-    std::string out, err;
-};
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// A fresh directory per test under the system's temporary folder.
-inline std::string scratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "trevak-render-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) return {};
-    return tmpl;
-}
-
+// Runs the built trevak-render.
 inline Result run(const std::vector<std::string>& args, const std::string& dir) {
-    const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{TREVAK_RENDER_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Result r;
-    const int rc = posix_spawn(&pid, TREVAK_RENDER_PATH, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exited = WIFEXITED(status);
-    r.code = r.exited ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
-}
-
-inline size_t lineCount(const std::string& s) {
-    size_t n = 0;
-    for (char c : s) n += c == '\n';
-    return n + (!s.empty() && s.back() != '\n');
+    return runProgram(TREVAK_RENDER_PATH, args, dir);
 }
 
 // Writes a 32-bit float WAV; channels[c][frame].

@@ -231,6 +231,8 @@ Block::Block(uint32_t frames, uint32_t inChannels, uint32_t outChannels, bool do
 clap_process_t Block::process(const InputEvents* in, OutputEvents* out, uint32_t n,
                               int64_t steadyTime) {
     clap_process_t p{};
+    inBuf_.constant_mask = 0;
+    outBuf_.constant_mask = ~0ull;
     p.steady_time = steadyTime;
     p.frames_count = std::min(n, frames_);
     p.transport = nullptr;

@@ -134,6 +134,9 @@ public:
     double* in64(uint32_t ch) { return in64_[ch].data(); }
     double* out64(uint32_t ch) { return out64_[ch].data(); }
     uint32_t frames() const { return frames_; }
+    // The output port's constant_mask after a call. process() sets it to all ones beforehand, so
+    // a plug-in that leaves it alone is seen claiming channels it does not have.
+    uint64_t outConstantMask() const { return outBuf_.constant_mask; }
     // A process record for the first n frames (n <= frames), with the given event lists.
     clap_process_t process(const InputEvents* in, OutputEvents* out, uint32_t n = UINT32_MAX,
                            int64_t steadyTime = -1);

@@ -2,17 +2,19 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // trevak-info [PLUGIN.clap]: loads a CLAP plug-in the way a host does and prints what a host
 // learns before activating it: the descriptor and every parameter with its range and default.
+// See --help.
+
+#include "tools/host/clap_host.h"
 
 #include <cstdio>
 #include <exception>
-
-#include "tools/host/clap_host.h"
+#include <string>
 
 namespace {
 
 void printDescriptor(const clap_plugin_descriptor_t& d) {
-    std::printf("id:          %s\nname:        %s\nvendor:      %s\nversion:     %s\n", d.id, d.name,
-                d.vendor ? d.vendor : "", d.version ? d.version : "");
+    std::printf("id:          %s\nname:        %s\nvendor:      %s\nversion:     %s\n", d.id,
+                d.name, d.vendor ? d.vendor : "", d.version ? d.version : "");
     std::printf("clap:        %u.%u.%u\nfeatures:   ", d.clap_version.major, d.clap_version.minor,
                 d.clap_version.revision);
     for (const char* const* f = d.features; f && *f; ++f) std::printf(" %s", *f);
@@ -36,8 +38,32 @@ void printParameters(const th::Instance& inst) {
 
 } // namespace
 
+const char* const kUsage =
+    "usage: trevak-info [PLUGIN.clap]\n"
+    "\n"
+    "Loads a CLAP plug-in the way a host does and prints its descriptors and every\n"
+    "parameter with its range, default and flags. Without PLUGIN.clap it loads the\n"
+    "plug-in of this build:\n"
+    "  " TREVAK_CLAP_PATH "\n";
+
 int main(int argc, char** argv) {
-    const char* path = argc > 1 ? argv[1] : TREVAK_CLAP_PATH;
+    const char* path = TREVAK_CLAP_PATH;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "trevak-info: unknown option %s (see --help)\n", a.c_str());
+            return 2;
+        }
+        if (i > 1) {
+            std::fprintf(stderr, "trevak-info: one plug-in file only (see --help)\n");
+            return 2;
+        }
+        path = argv[i];
+    }
     try {
         th::Library lib(path);
         th::Host host;

@@ -149,10 +149,12 @@ std::string usageText(const std::string& defaultPlugin) {
            "  --tail SECONDS  rendered after the input ends (default: the plug-in's tail,\n"
            "                  at most 10 s, or 2 s if it does not say)\n"
            "  --list          print the parameters with their ranges and exit\n"
-           "  name=value      set a parameter before rendering, e.g. Mode=Swell or\n"
-           "                  \"Head 1 position (ms at 50 Hz)\"=120; the value is read by the\n"
-           "                  plug-in's own text conversion and must start with a number or\n"
-           "                  one of the parameter's value labels\n";
+           "  name=value      set a parameter before rendering (names as --list prints them);\n"
+           "                  the value is the whole text: a number, optionally followed by\n"
+           "                  the parameter's unit (\"Level (mV at 0 dBFS)\"=2 V or =350 mV,\n"
+           "                  \"Head 1 position (ms at 50 Hz)\"=120, \"Output (dB)\"=-6 dB),\n"
+           "                  or one of its labels in any case (Mode=swell); anything else\n"
+           "                  is refused with the forms the parameter takes\n";
 }
 
 } // namespace tr

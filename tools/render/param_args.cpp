@@ -3,10 +3,10 @@
 #include "tools/render/param_args.h"
 
 #include "tools/render/errors.h"
+#include "tools/render/value_text.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace tr {
@@ -18,19 +18,6 @@ constexpr double kMaxLabels = 64;
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
-}
-
-bool startsWithNumber(const std::string& text) {
-    const char* s = text.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(s, &end);
-    return end != s && std::isfinite(v);
-}
-
-bool startsWithLabel(const std::string& text, const std::vector<std::string>& labels) {
-    for (const std::string& l : labels)
-        if (!l.empty() && text.compare(0, l.size(), l) == 0) return true;
-    return false;
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -77,29 +64,64 @@ const ParamInfo& ParamTable::find(const std::string& name) const {
     throw RenderError("unknown parameter " + quoted(name) + "; valid names: " + joined(names));
 }
 
+// The unit a number may carry: the one the plug-in shows in its display text, else the one its
+// name gives in parentheses. A parameter with labels has none (its labels may hold units, as
+// "50 Hz" does, and are matched whole).
+std::optional<Unit> ParamTable::unitOf(const ParamInfo& p) const {
+    if (!p.labels.empty()) return std::nullopt;
+    if (auto u = unitOfDisplay(text(p.info.id, p.info.default_value))) return u;
+    return unitOfName(p.info.name);
+}
+
+std::string ParamTable::validForms(const ParamInfo& p, const std::optional<Unit>& unit) const {
+    const clap_param_info_t& i = p.info;
+    if (!p.labels.empty()) {
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "a number from %g to %g", i.min_value, i.max_value);
+        return "one of " + joined(p.labels) + " (in any case) or " + numbers;
+    }
+    const std::string range = text(i.id, i.min_value) + " .. " + text(i.id, i.max_value);
+    if (!unit) return "a number in " + range;
+    return "a number in " + range + ", optionally followed by " + unitForms(*unit);
+}
+
+// The text handed to the plug-in's own conversion: a label exactly as the plug-in shows it, or
+// the number in the parameter's own unit, written the way its display text writes it.
+std::optional<std::string> ParamTable::canonical(const ParamInfo& p, const std::string& typed,
+                                                 const std::optional<Unit>& unit) const {
+    if (const auto k = labelIndex(typed, p.labels)) return p.labels[*k];
+    const std::optional<double> v = numberInUnit(typed, unit);
+    if (!v) return std::nullopt;
+    char number[64];
+    std::snprintf(number, sizeof number, "%.17g", *v);
+    const std::optional<Unit> shown =
+        p.labels.empty() ? unitOfDisplay(text(p.info.id, p.info.default_value)) : std::nullopt;
+    return shown ? number + shown->separator + shown->symbol : std::string(number);
+}
+
 ParamValue ParamTable::resolve(const Assignment& a) const {
     const ParamInfo& p = find(a.name);
     const clap_param_info_t& i = p.info;
     if (i.flags & CLAP_PARAM_IS_READONLY)
         throw RenderError("parameter " + quoted(a.name) + " is read-only");
 
-    const std::string range = text(i.id, i.min_value) + " .. " + text(i.id, i.max_value);
-    const std::string expected =
-        p.labels.empty() ? "a number in " + range : "one of " + joined(p.labels) + " or a number";
-    // Plug-ins' text conversions accept anything (text without digits reads as 0), so the tool
-    // checks that the text at least starts like a value before trusting the conversion.
-    if (!startsWithNumber(a.text) && !startsWithLabel(a.text, p.labels))
+    const std::optional<Unit> unit = unitOf(p);
+    const std::string expected = validForms(p, unit);
+    const std::optional<std::string> canon = canonical(p, a.text, unit);
+    if (!canon)
         throw RenderError("bad value " + quoted(a.text) + " for " + quoted(a.name) + ": expected " +
                           expected);
 
     double v = 0;
-    if (!inst_.params()->text_to_value(inst_.plugin(), i.id, a.text.c_str(), &v))
-        throw RenderError("the plug-in does not accept " + quoted(a.text) + " for " +
+    if (!inst_.params()->text_to_value(inst_.plugin(), i.id, canon->c_str(), &v))
+        throw RenderError("the plug-in does not accept " + quoted(*canon) + " for " +
                           quoted(a.name));
     const double slack = 1e-9 * std::fmax(1.0, i.max_value - i.min_value);
     if (!std::isfinite(v) || v < i.min_value - slack || v > i.max_value + slack)
         throw RenderError("value " + quoted(a.text) + " for " + quoted(a.name) +
-                          " is outside its range " + range);
+                          " is outside its range " + text(i.id, i.min_value) + " .. " +
+                          text(i.id, i.max_value) +
+                          (p.labels.empty() ? "" : "; expected " + expected));
     return {i.id, i.cookie, std::fmin(std::fmax(v, i.min_value), i.max_value), i.name};
 }
 

@@ -6,7 +6,9 @@
 
 #include "tools/host/clap_host.h"
 #include "tools/render/options.h"
+#include "tools/render/value_text.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,10 @@ class ParamTable {
 
     const std::vector<ParamInfo>& all() const { return params_; }
 
-    // Finds the parameter and converts the text with the plug-in's text_to_value. The text must
-    // begin with a number or with one of the parameter's labels, and the value must lie in range.
-    // Throws RenderError with one line that names what is wrong (and the valid choices).
+    // Finds the parameter, reads the text strictly (a number, optionally with the parameter's unit,
+    // or a label in any case; see value_text.h), converts it with the plug-in's text_to_value and
+    // checks the range. Throws RenderError with one line that names what is wrong and lists the
+    // valid forms.
     ParamValue resolve(const Assignment& a) const;
 
     // "name  min .. max  default D  [labels]" lines for --list.
@@ -44,6 +47,10 @@ class ParamTable {
 
   private:
     const ParamInfo& find(const std::string& name) const;
+    std::optional<Unit> unitOf(const ParamInfo& p) const;
+    std::string validForms(const ParamInfo& p, const std::optional<Unit>& unit) const;
+    std::optional<std::string> canonical(const ParamInfo& p, const std::string& typed,
+                                         const std::optional<Unit>& unit) const;
 
     const th::Instance& inst_;
     std::vector<ParamInfo> params_;

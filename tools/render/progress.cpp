@@ -3,6 +3,7 @@
 #include "tools/render/progress.h"
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace tr {
@@ -48,14 +49,23 @@ void Progress::update(size_t done, size_t total) {
     std::fflush(stderr);
 }
 
-std::string speedReport(double audioSeconds, double wallSeconds) {
-    char buf[160];
-    if (wallSeconds <= 0 || audioSeconds <= 0) {
-        std::snprintf(buf, sizeof buf, "%.2f s of audio in no measurable time", audioSeconds);
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string costReport(double audioSeconds, double cpuSeconds, double wallSeconds) {
+    char buf[200];
+    if (cpuSeconds <= 0 || audioSeconds <= 0) {
+        std::snprintf(buf, sizeof buf, "%.2f s of audio in no measurable CPU time; wall %.2f s",
+                      audioSeconds, wallSeconds);
     } else {
-        std::snprintf(
-            buf, sizeof buf, "%.2f s of audio in %.2f s: %.1fx real time (real-time factor %.3f)",
-            audioSeconds, wallSeconds, audioSeconds / wallSeconds, wallSeconds / audioSeconds);
+        std::snprintf(buf, sizeof buf,
+                      "%.2f s of audio in %.2f s of CPU time: real-time factor %.3f (%.1fx real "
+                      "time); wall %.2f s",
+                      audioSeconds, cpuSeconds, cpuSeconds / audioSeconds,
+                      audioSeconds / cpuSeconds, wallSeconds);
     }
     return buf;
 }

@@ -27,7 +27,12 @@ class Progress {
     bool shown_ = false;
 };
 
-// "12.3 s of audio in 2.1 s: 5.9x real time (real-time factor 0.17)"
-std::string speedReport(double audioSeconds, double wallSeconds);
+// CPU time this process has used so far, all threads, in seconds.
+double processCpuSeconds();
+
+// The render's cost: the CPU time it took, which does not grow when other programs share the
+// machine, with the wall time beside it.
+// "12.30 s of audio in 2.05 s of CPU time: real-time factor 0.167 (6.0x real time); wall 2.11 s"
+std::string costReport(double audioSeconds, double cpuSeconds, double wallSeconds);
 
 } // namespace tr

@@ -8,7 +8,9 @@
 #include "tools/render/plot.h"
 #include "tools/render/progress.h"
 #include "tools/render/session.h"
+#include "tools/render/tail_fade.h"
 #include "tools/render/wav_io.h"
+#include "tools/render/writable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +129,17 @@ void printSetup(const Session& s, const Input& in, const Options& o, const char*
     std::fflush(stdout);
 }
 
+// A render that ends while it still sounds is cut by the tail limit; it says so rather than let
+// the fade pass for the sound's own end.
+void warnIfCut(const CutEnd& end, double tailSeconds) {
+    if (!end.sounding) return;
+    std::fprintf(stderr,
+                 "trevak-render: warning: still sounding when the %.2f s tail ended (peak %.1f "
+                 "dBFS in the last %.0f ms), so those %.0f ms fade out; give a longer --tail to "
+                 "hear more of it\n",
+                 tailSeconds, end.peakDb, 1000 * kFadeSeconds, 1000 * kFadeSeconds);
+}
+
 struct Rendered {
     Audio out;
     std::string settings; // as the plug-in reports them back
@@ -142,15 +155,18 @@ Rendered renderInput(const th::Library& lib, const clap_plugin_descriptor_t& des
     printSetup(s, in, o, desc.name, r.tail, activation);
 
     t0 = std::chrono::steady_clock::now();
+    const double cpu0 = processCpuSeconds();
     {
         Progress bar("rendering");
         r.out =
             s.run(in.audio, r.tail, [&bar](size_t done, size_t total) { bar.update(done, total); });
     }
-    std::printf("speed:     %s\n", speedReport(r.out.seconds(), secondsSince(t0)).c_str());
+    const double cpu = processCpuSeconds() - cpu0;
+    std::printf("cost:      %s\n", costReport(r.out.seconds(), cpu, secondsSince(t0)).c_str());
     if (s.nonFiniteSamples() > 0)
         std::fprintf(stderr, "trevak-render: warning: %zu non-finite output samples written as 0\n",
                      s.nonFiniteSamples());
+    warnIfCut(fadeIfSounding(r.out), static_cast<double>(r.tail) / setup.rate);
     return r;
 }
 
@@ -175,6 +191,8 @@ void drawPicture(const th::Library& lib, const clap_plugin_descriptor_t& desc,
 } // namespace
 
 void runRender(const Options& o) {
+    checkWritable(o.output);
+    if (!o.png.empty()) checkWritable(o.png);
     const Input in = loadInput(o);
     const auto lib = openLibrary(o.plugin);
     const clap_plugin_descriptor_t& desc = *lib->descriptor(0);

@@ -12,7 +12,8 @@ namespace tr {
 // Reads any file libsndfile understands (WAV, AIFF, FLAC, ...) into planar floats.
 Audio readAudio(const std::string& path);
 
-// Writes a 32-bit float WAV file with the audio's rate and channel count.
+// Writes a 32-bit float WAV file (IEEE float, with a complete fmt chunk) with the audio's rate and
+// channel count.
 void writeWav(const std::string& path, const Audio& audio);
 
 } // namespace tr
