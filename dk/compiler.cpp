@@ -53,21 +53,23 @@ void Compiler::keepForRecompile(const Sys& sys, const NodePairs& pairs) {
     gam_ = sys.gam;
     const size_t n = static_cast<size_t>(inv.r);
     gWork_ = Mat(inv.r, inv.r);
+    // Scratch held at its full size rather than reserved, so that a copy of the compiler (copies
+    // keep sizes, not capacities) stays allocation-free too.
     invWork_ = Mat(inv.r, inv.r);
-    invWork_.a.reserve(n * (n + 1)); // invertWith's scratch: n x n and a row of bookkeeping
+    invWork_.a.resize(n * (n + 1)); // invertWith's scratch: n x n and a row of bookkeeping
     u_.assign(n, 0.0);
     v_.assign(n, 0.0);
-    changed_.reserve(last.res.size());
+    changed_.assign(last.res.size(), 0);
 }
 
 bool Compiler::recompile(std::span<const double> ohms, Sys& sys) {
     if (!valid || ohms.size() != last.res.size()) return false;
     auto value = [&ohms](size_t k) { return std::max(ohms[k], 0.001); };
-    changed_.clear();
+    int count = 0;
     for (size_t k = 0; k < ohms.size(); ++k)
-        if (!(value(k) == last.res[k].v)) changed_.push_back(static_cast<int>(k));
-    bool incremental = updates < maxUpdates && static_cast<int>(changed_.size()) <= maxChanged;
-    for (size_t c = 0; c < changed_.size() && incremental; ++c)
+        if (!(value(k) == last.res[k].v)) changed_[count++] = static_cast<int>(k);
+    bool incremental = updates < maxUpdates && count <= maxChanged;
+    for (int c = 0; c < count && incremental; ++c)
         incremental = applyResistorChange(changed_[c], value(changed_[c]));
     if (incremental) {
         ++updates;

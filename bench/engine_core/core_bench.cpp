@@ -89,6 +89,24 @@ void BM_ApplySameTopology(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplySameTopology)->Unit(benchmark::kMicrosecond);
 
+// One apply of a switch: 0 the mode between Repeat and Swell, 1 head button 3 (play and feed)
+// on and off. Every apply goes through the same in-place path as a knob step; a mode switch
+// changes more contacts than the rank-one updates take, so the nodal matrix is inverted anew.
+void BM_ApplySwitch(benchmark::State& state) {
+    trevak::Core core = engineAt(48000);
+    trevak::Setting s = core.setting;
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        if (state.range(0) == 0)
+            s.mode = on ? 2 : 1;
+        else
+            s.play[2] = s.feed[2] = on;
+        core.apply(s);
+    }
+}
+BENCHMARK(BM_ApplySwitch)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
 // What a value-only recompile costs through the compiler's in-place path (Compiler::recompile and
 // Runner::refresh, allocation-free): the resistor values of every step are made beforehand, so
 // only the recompile is timed. 0: Length of swell (playback side, rank-one updates); 1: Input
