@@ -2,7 +2,9 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "engine/ring_sums.h"
 
-#include <emmintrin.h>
+#include "dk/dense_product.h"
+
+#include <immintrin.h>
 
 namespace trevak {
 
@@ -17,106 +19,166 @@ double addTree(double* part) {
     return part[0];
 }
 
-// ring[newest - k] with the wrap.
-inline double back(const float* ring, int size, int newest, int k) {
-    const int at = newest - k;
-    return ring[at < 0 ? at + size : at];
-}
-
 inline int wrap(int at, int size) {
     return at >= size ? at - size : at < 0 ? at + size : at;
 }
 
-// Four floats x[-k-3 .. -k] as doubles in order of k: (x[-k], x[-k-1]) and (x[-k-2], x[-k-3]).
-inline void loadBackward(const float* x, int k, __m128d& lo, __m128d& hi) {
-    const __m128 f = _mm_shuffle_ps(_mm_loadu_ps(x - k - 3), _mm_loadu_ps(x - k - 3),
-                                    _MM_SHUFFLE(0, 1, 2, 3));
+// Both vector paths below add term k of a whole group of 16 to partial k mod 16 with one multiply
+// and one add per term, as the scalar loops do, so every path gives the same bits.
+
+// Four floats x[-k-3 .. -k] in order of k, i.e. x[-k] first.
+inline __m128 backward4(const float* x, int k) {
+    const __m128 f = _mm_loadu_ps(x - k - 3);
+    return _mm_shuffle_ps(f, f, _MM_SHUFFLE(0, 1, 2, 3));
+}
+
+inline void toDoubles(__m128 f, __m128d& lo, __m128d& hi) {
     lo = _mm_cvtps_pd(f);
     hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
 }
 
-inline void loadForward(const float* x, __m128d& lo, __m128d& hi) {
-    const __m128 f = _mm_loadu_ps(x);
-    lo = _mm_cvtps_pd(f);
-    hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+// Whole groups of 16 filter terms from k = 0; returns the first k not done.
+int filterGroupsBaseline(const double* h, int taps, const float* x, double* part) {
+    __m128d acc[kParts / 2];
+    for (int q = 0; q < kParts / 2; ++q) acc[q] = _mm_load_pd(part + 2 * q);
+    int k = 0;
+    for (; k + kParts <= taps; k += kParts) {
+        for (int q = 0; q < kParts / 4; ++q) {
+            __m128d lo, hi;
+            toDoubles(backward4(x, k + 4 * q), lo, hi);
+            acc[2 * q] = _mm_add_pd(acc[2 * q], _mm_mul_pd(_mm_loadu_pd(h + k + 4 * q), lo));
+            acc[2 * q + 1] =
+                _mm_add_pd(acc[2 * q + 1], _mm_mul_pd(_mm_loadu_pd(h + k + 4 * q + 2), hi));
+        }
+    }
+    for (int q = 0; q < kParts / 2; ++q) _mm_store_pd(part + 2 * q, acc[q]);
+    return k;
+}
+
+[[gnu::target("avx")]] int filterGroupsWide(const double* h, int taps, const float* x,
+                                            double* part) {
+    __m256d acc[kParts / 4];
+    for (int q = 0; q < kParts / 4; ++q) acc[q] = _mm256_load_pd(part + 4 * q);
+    int k = 0;
+    for (; k + kParts <= taps; k += kParts)
+        for (int q = 0; q < kParts / 4; ++q)
+            acc[q] = _mm256_add_pd(acc[q], _mm256_mul_pd(_mm256_loadu_pd(h + k + 4 * q),
+                                                         _mm256_cvtps_pd(backward4(x, k + 4 * q))));
+    for (int q = 0; q < kParts / 4; ++q) _mm256_store_pd(part + 4 * q, acc[q]);
+    return k;
+}
+
+// Whole groups of 16 spread terms from l = 16 (the first 15 are done), around the centre c: b's
+// terms while the group lies within lb, a's while it lies within la. Returns the first l not done;
+// a's terms of a group that crosses la are added one by one.
+int spreadGroupsBaseline(const float* a, int la, const float* b, int lb, const float* c, double* pa,
+                         double* pb) {
+    __m128d accA[kParts / 2], accB[kParts / 2];
+    for (int q = 0; q < kParts / 2; ++q) {
+        accA[q] = _mm_load_pd(pa + 2 * q);
+        accB[q] = _mm_load_pd(pb + 2 * q);
+    }
+    int l = kParts;
+    for (; l + kParts <= lb; l += kParts) {
+        const bool withA = l + kParts <= la;
+        for (int q = 0; q < kParts / 4; ++q) {
+            const int at = l + 4 * q;
+            __m128d uLo, uHi, dLo, dHi, kLo, kHi;
+            toDoubles(_mm_loadu_ps(c + at), uLo, uHi);
+            toDoubles(backward4(c, at), dLo, dHi);
+            const __m128d pLo = _mm_add_pd(uLo, dLo), pHi = _mm_add_pd(uHi, dHi);
+            toDoubles(_mm_loadu_ps(b + at), kLo, kHi);
+            accB[2 * q] = _mm_add_pd(accB[2 * q], _mm_mul_pd(kLo, pLo));
+            accB[2 * q + 1] = _mm_add_pd(accB[2 * q + 1], _mm_mul_pd(kHi, pHi));
+            if (withA) {
+                toDoubles(_mm_loadu_ps(a + at), kLo, kHi);
+                accA[2 * q] = _mm_add_pd(accA[2 * q], _mm_mul_pd(kLo, pLo));
+                accA[2 * q + 1] = _mm_add_pd(accA[2 * q + 1], _mm_mul_pd(kHi, pHi));
+            }
+        }
+        if (!withA && l < la) {
+            for (int q = 0; q < kParts / 2; ++q) _mm_store_pd(pa + 2 * q, accA[q]);
+            for (int m = l; m < la; ++m)
+                pa[m % kParts] += double(a[m]) * (double(c[m]) + double(c[-m]));
+            for (int q = 0; q < kParts / 2; ++q) accA[q] = _mm_load_pd(pa + 2 * q);
+        }
+    }
+    for (int q = 0; q < kParts / 2; ++q) {
+        _mm_store_pd(pa + 2 * q, accA[q]);
+        _mm_store_pd(pb + 2 * q, accB[q]);
+    }
+    return l;
+}
+
+[[gnu::target("avx")]] int spreadGroupsWide(const float* a, int la, const float* b, int lb,
+                                            const float* c, double* pa, double* pb) {
+    __m256d accA[kParts / 4], accB[kParts / 4];
+    for (int q = 0; q < kParts / 4; ++q) {
+        accA[q] = _mm256_load_pd(pa + 4 * q);
+        accB[q] = _mm256_load_pd(pb + 4 * q);
+    }
+    int l = kParts;
+    for (; l + kParts <= lb; l += kParts) {
+        const bool withA = l + kParts <= la;
+        for (int q = 0; q < kParts / 4; ++q) {
+            const int at = l + 4 * q;
+            const __m256d pair = _mm256_add_pd(_mm256_cvtps_pd(_mm_loadu_ps(c + at)),
+                                               _mm256_cvtps_pd(backward4(c, at)));
+            accB[q] =
+                _mm256_add_pd(accB[q], _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(b + at)), pair));
+            if (withA)
+                accA[q] = _mm256_add_pd(accA[q],
+                                        _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(a + at)), pair));
+        }
+        if (!withA && l < la) {
+            for (int q = 0; q < kParts / 4; ++q) _mm256_store_pd(pa + 4 * q, accA[q]);
+            for (int m = l; m < la; ++m)
+                pa[m % kParts] += double(a[m]) * (double(c[m]) + double(c[-m]));
+            for (int q = 0; q < kParts / 4; ++q) accA[q] = _mm256_load_pd(pa + 4 * q);
+        }
+    }
+    for (int q = 0; q < kParts / 4; ++q) {
+        _mm256_store_pd(pa + 4 * q, accA[q]);
+        _mm256_store_pd(pb + 4 * q, accB[q]);
+    }
+    return l;
+}
+
+bool wide() {
+    return dk::vectorPath() == dk::VectorPath::wide;
 }
 
 } // namespace
 
 double ringFilterSum(const double* h, int taps, const float* ring, int size, int newest) {
-    alignas(16) double part[kParts] = {};
+    alignas(32) double part[kParts] = {};
     int k = 0;
     if (newest - (taps - 1) >= 0) {
         const float* x = ring + newest;
-        __m128d acc[kParts / 2];
-        for (__m128d& a : acc) a = _mm_setzero_pd();
-        for (; k + kParts <= taps; k += kParts) {
-            for (int q = 0; q < kParts / 4; ++q) {
-                __m128d lo, hi;
-                loadBackward(x, k + 4 * q, lo, hi);
-                acc[2 * q] = _mm_add_pd(acc[2 * q], _mm_mul_pd(_mm_loadu_pd(h + k + 4 * q), lo));
-                acc[2 * q + 1] =
-                    _mm_add_pd(acc[2 * q + 1], _mm_mul_pd(_mm_loadu_pd(h + k + 4 * q + 2), hi));
-            }
-        }
-        for (int q = 0; q < kParts / 2; ++q) _mm_store_pd(part + 2 * q, acc[q]);
+        k = wide() ? filterGroupsWide(h, taps, x, part) : filterGroupsBaseline(h, taps, x, part);
     }
-    for (; k < taps; ++k) part[k % kParts] += h[k] * back(ring, size, newest, k);
+    for (; k < taps; ++k) part[k % kParts] += h[k] * double(ring[wrap(newest - k, size)]);
     return addTree(part);
 }
 
 void ringSpreads(const float* a, int la, const float* b, int lb, const float* ring, int size, int j,
                  double& sa, double& sb) {
     // Term l (l >= 1) goes to partial l mod 16; the centre term joins after the tree.
-    alignas(16) double pa[kParts] = {}, pb[kParts] = {};
+    alignas(32) double pa[kParts] = {}, pb[kParts] = {};
     int l = 1;
     if (j - (lb - 1) >= 0 && j + (lb - 1) < size) {
-        const float* up = ring + j;
-        const float* down = ring + j;
-        __m128d accA[kParts / 2], accB[kParts / 2];
-        for (int q = 0; q < kParts / 2; ++q) accA[q] = accB[q] = _mm_setzero_pd();
-        // Whole groups of 16 from l = 16 on, after the first 15 terms in scalar form below.
-        alignas(16) double headA[kParts] = {}, headB[kParts] = {};
+        const float* c = ring + j;
         for (; l < kParts && l < lb; ++l) {
-            const double pair = double(up[l]) + double(down[-l]);
-            if (l < la) headA[l] += double(a[l]) * pair;
-            headB[l] += double(b[l]) * pair;
+            const double pair = double(c[l]) + double(c[-l]);
+            if (l < la) pa[l] += double(a[l]) * pair;
+            pb[l] += double(b[l]) * pair;
         }
-        for (int q = 0; q < kParts / 2; ++q) {
-            accA[q] = _mm_load_pd(headA + 2 * q);
-            accB[q] = _mm_load_pd(headB + 2 * q);
-        }
-        for (; l + kParts <= lb; l += kParts) {
-            const bool withA = l + kParts <= la;
-            for (int q = 0; q < kParts / 4; ++q) {
-                const int at = l + 4 * q;
-                __m128d uLo, uHi, dLo, dHi;
-                loadForward(up + at, uLo, uHi);
-                loadBackward(down, at, dLo, dHi);
-                const __m128d pLo = _mm_add_pd(uLo, dLo), pHi = _mm_add_pd(uHi, dHi);
-                __m128d bLo, bHi;
-                loadForward(b + at, bLo, bHi);
-                accB[2 * q] = _mm_add_pd(accB[2 * q], _mm_mul_pd(bLo, pLo));
-                accB[2 * q + 1] = _mm_add_pd(accB[2 * q + 1], _mm_mul_pd(bHi, pHi));
-                if (withA) {
-                    __m128d aLo, aHi;
-                    loadForward(a + at, aLo, aHi);
-                    accA[2 * q] = _mm_add_pd(accA[2 * q], _mm_mul_pd(aLo, pLo));
-                    accA[2 * q + 1] = _mm_add_pd(accA[2 * q + 1], _mm_mul_pd(aHi, pHi));
-                }
-            }
-            if (!withA) {
-                // a ends inside this group: its terms go one by one, into the same partials.
-                for (int q = 0; q < kParts / 2; ++q) _mm_store_pd(pa + 2 * q, accA[q]);
-                for (int m = l; m < la; ++m)
-                    pa[m % kParts] += double(a[m]) * (double(up[m]) + double(down[-m]));
-                for (int q = 0; q < kParts / 2; ++q) accA[q] = _mm_load_pd(pa + 2 * q);
-                la = l; // nothing of a is left
-            }
-        }
-        for (int q = 0; q < kParts / 2; ++q) {
-            _mm_store_pd(pa + 2 * q, accA[q]);
-            _mm_store_pd(pb + 2 * q, accB[q]);
+        if (l == kParts) {
+            l = wide() ? spreadGroupsWide(a, la, b, lb, c, pa, pb)
+                       : spreadGroupsBaseline(a, la, b, lb, c, pa, pb);
+            // a's terms beyond the last whole group of b that contained all of a's group went in
+            // one by one; none of a is left before l.
+            if (la < l) la = 0;
         }
     }
     for (; l < lb; ++l) {
