@@ -64,10 +64,10 @@ inline bool gaussCore(Size size, double* A, double* b) {
 }
 
 // The same elimination split in two, so that one factorisation serves several right-hand sides:
-// the multipliers are kept below the diagonal and whole rows are exchanged, and the solve applies
-// the row exchanges to b first, then the multipliers column by column, then back substitution.
-// Every element of b sees exactly the operations gaussCore performs on it, in the same order, so
-// a fresh factorisation solves bit-identically to gaussCore.
+// the multipliers are kept below the diagonal, whole rows are exchanged, and the diagonal keeps
+// the reciprocal of each pivot. The solve applies the row exchanges to b first, then the
+// multipliers column by column, then back substitution, multiplying by the stored reciprocals:
+// a chain of divisions would set the pace of every Newton step that reuses the factors.
 template <class Size>
 inline bool luFactorCore(Size size, double* A, int* piv) {
     const int n = size;
@@ -91,18 +91,17 @@ inline bool luFactorCore(Size size, double* A, int* piv) {
 #pragma GCC unroll 16
             for (int k = 0; k < n; ++k) std::swap(rowJ[k], rowP[k]);
         }
-        if (j < n - 1) {
-            const double inv = 1.0 / rowJ[j];
+        const double inv = 1.0 / rowJ[j];
 #pragma GCC unroll 16
-            for (int r = j + 1; r < n; ++r) {
-                double* rowR = A + r * n;
-                const double l = rowR[j] * inv;
-                rowR[j] = l;
-                if (l == 0.0) continue;
+        for (int r = j + 1; r < n; ++r) {
+            double* rowR = A + r * n;
+            const double l = rowR[j] * inv;
+            rowR[j] = l;
+            if (l == 0.0) continue;
 #pragma GCC unroll 16
-                for (int k = j + 1; k < n; ++k) rowR[k] -= l * rowJ[k];
-            }
+            for (int k = j + 1; k < n; ++k) rowR[k] -= l * rowJ[k];
         }
+        rowJ[j] = inv;
     }
     return true;
 }
@@ -116,10 +115,7 @@ inline void luSolveCore(Size size, const double* LU, const int* piv, double* b) 
 #pragma GCC unroll 16
     for (int j = 0; j < n - 1; ++j) {
 #pragma GCC unroll 16
-        for (int r = j + 1; r < n; ++r) {
-            const double l = LU[r * n + j];
-            if (l != 0.0) b[r] -= l * b[j];
-        }
+        for (int r = j + 1; r < n; ++r) b[r] -= LU[r * n + j] * b[j];
     }
 #pragma GCC unroll 16
     for (int j = n - 1; j >= 0; --j) {
@@ -127,7 +123,7 @@ inline void luSolveCore(Size size, const double* LU, const int* piv, double* b) 
         double s = b[j];
 #pragma GCC unroll 16
         for (int k = j + 1; k < n; ++k) s -= rowJ[k] * b[k];
-        b[j] = s / rowJ[j];
+        b[j] = s * rowJ[j];
     }
 }
 

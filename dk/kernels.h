@@ -32,11 +32,12 @@ bool gaussSolve(int n, double* A, double* b);
 // The same algorithm as a loop over a run-time size, for any n.
 bool gaussSolveGeneral(int n, double* A, double* b);
 
-// gaussSolve in two parts, so that one factorisation serves several right-hand sides: luFactor
-// replaces A by its factors (multipliers below the diagonal) and fills piv (n row exchanges);
-// false, as gaussSolve, when a pivot falls below kPivotFloor. luSolve then solves A x = b in place.
-// A fresh factorisation gives results bit-identical to gaussSolve's. Sizes 1..16 run fixed-size
-// routines; nothing allocates.
+// The small solve in two parts, so that one factorisation serves several right-hand sides:
+// luFactor replaces A by its factors (the elimination of gaussSolve, with the multipliers below the
+// diagonal and the pivots' reciprocals on it) and fills piv (n row exchanges); false, as
+// gaussSolve, when a pivot falls below kPivotFloor. luSolve then solves A x = b in place,
+// multiplying by the reciprocals where gaussSolve divides (one rounding more per unknown, no chain
+// of divisions). Sizes 1..16 run fixed-size routines; nothing allocates.
 bool luFactor(int n, double* A, int* piv);
 void luSolve(int n, const double* LU, const int* piv, double* b);
 

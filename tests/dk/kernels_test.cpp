@@ -180,9 +180,11 @@ TEST(GaussSolve, FixedSizesAreBitIdenticalToGeneralAndSolve) {
     }
 }
 
-// Factors once, solves twice: each solve equals gaussSolve on the same matrix bit for bit, at the
-// fixed sizes and beyond them, and the factors survive a solve unchanged.
-TEST(GaussSolve, FactorsServeSeveralRightHandSidesBitIdentically) {
+// Factors once, solves twice: each solve agrees with gaussSolve on the same matrix to a few units
+// in the last place (it multiplies by the pivots' reciprocals where gaussSolve divides) and leaves
+// a residual at rounding level, at the fixed sizes and beyond them; the factors survive a solve
+// unchanged, and a singular matrix fails to factor.
+TEST(GaussSolve, FactorsServeSeveralRightHandSides) {
     std::mt19937 rng(13);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
     for (int n = 1; n <= 20; ++n) {
@@ -194,10 +196,15 @@ TEST(GaussSolve, FactorsServeSeveralRightHandSidesBitIdentically) {
         for (int rhs = 0; rhs < 2; ++rhs) {
             std::vector<double> b(n);
             for (double& e : b) e = d(rng);
-            std::vector<double> A1 = A0, x1 = b;
+            std::vector<double> A1 = A0, x1 = b, x = b;
             ASSERT_TRUE(dk::gaussSolve(n, A1.data(), x1.data()));
-            dk::luSolve(n, LU.data(), piv.data(), b.data());
-            ASSERT_EQ(0, std::memcmp(x1.data(), b.data(), sizeof(double) * n)) << "n = " << n;
+            dk::luSolve(n, LU.data(), piv.data(), x.data());
+            for (int i = 0; i < n; ++i) {
+                EXPECT_NEAR(x[i], x1[i], 1e-12 * (1 + std::fabs(x1[i]))) << "n = " << n;
+                double s = -b[i];
+                for (int k = 0; k < n; ++k) s += A0[i * n + k] * x[k];
+                EXPECT_LT(std::fabs(s), 1e-10) << "n = " << n;
+            }
         }
         EXPECT_EQ(LU, factors);
     }
