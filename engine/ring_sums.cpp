@@ -152,12 +152,14 @@ bool wide() {
 
 double ringFilterSum(const double* h, int taps, const float* ring, int size, int newest) {
     alignas(32) double part[kParts] = {};
-    int k = 0;
     if (newest - (taps - 1) >= 0) {
         const float* x = ring + newest;
-        k = wide() ? filterGroupsWide(h, taps, x, part) : filterGroupsBaseline(h, taps, x, part);
+        int k = wide() ? filterGroupsWide(h, taps, x, part) : filterGroupsBaseline(h, taps, x, part);
+        for (int p = 0; k < taps; ++k, ++p) part[p] += h[k] * double(x[-k]);
+    } else {
+        for (int k = 0; k < taps; ++k)
+            part[k % kParts] += h[k] * double(ring[wrap(newest - k, size)]);
     }
-    for (; k < taps; ++k) part[k % kParts] += h[k] * double(ring[wrap(newest - k, size)]);
     return addTree(part);
 }
 
@@ -165,9 +167,9 @@ void ringSpreads(const float* a, int la, const float* b, int lb, const float* ri
                  double& sa, double& sb) {
     // Term l (l >= 1) goes to partial l mod 16; the centre term joins after the tree.
     alignas(32) double pa[kParts] = {}, pb[kParts] = {};
-    int l = 1;
     if (j - (lb - 1) >= 0 && j + (lb - 1) < size) {
         const float* c = ring + j;
+        int l = 1;
         for (; l < kParts && l < lb; ++l) {
             const double pair = double(c[l]) + double(c[-l]);
             if (l < la) pa[l] += double(a[l]) * pair;
@@ -176,15 +178,21 @@ void ringSpreads(const float* a, int la, const float* b, int lb, const float* ri
         if (l == kParts) {
             l = wide() ? spreadGroupsWide(a, la, b, lb, c, pa, pb)
                        : spreadGroupsBaseline(a, la, b, lb, c, pa, pb);
-            // a's terms beyond the last whole group of b that contained all of a's group went in
-            // one by one; none of a is left before l.
+            // Every term of a below l went in with the groups.
             if (la < l) la = 0;
         }
-    }
-    for (; l < lb; ++l) {
-        const double pair = double(ring[wrap(j + l, size)]) + double(ring[wrap(j - l, size)]);
-        if (l < la) pa[l % kParts] += double(a[l]) * pair;
-        pb[l % kParts] += double(b[l]) * pair;
+        for (int p = l % kParts; l < lb; ++l, ++p) {
+            const double pair = double(c[l]) + double(c[-l]);
+            if (l < la) pa[p] += double(a[l]) * pair;
+            pb[p] += double(b[l]) * pair;
+        }
+    } else {
+        for (int l = 1; l < lb; ++l) {
+            const double pair =
+                double(ring[wrap(j + l, size)]) + double(ring[wrap(j - l, size)]);
+            if (l < la) pa[l % kParts] += double(a[l]) * pair;
+            pb[l % kParts] += double(b[l]) * pair;
+        }
     }
     sa = double(a[0]) * ring[j] + addTree(pa);
     sb = double(b[0]) * ring[j] + addTree(pb);
