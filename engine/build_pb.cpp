@@ -13,9 +13,15 @@ namespace {
 // Echo (0): the grid takes the playback bus, no feedback. Repeat (1): the same plus feedback.
 // Swell (2): the grid takes the swell bus, with feedback. Any other mode follows the rules:
 // G-X opens and G-W closes only in Swell, F-N is open only in Echo.
-bool gridTakesPlaybackBus(const Setting& s, int) { return s.mode != 2; } // "G" - "X"
-bool gridTakesSwellBus(const Setting& s, int) { return s.mode == 2; }    // "G" - "W"
-bool feedbackClosed(const Setting& s, int) { return s.mode != 0; }       // "F" - "N"
+bool gridTakesPlaybackBus(const Setting& s, int) { // "G" - "X"
+    return s.mode != 2;
+}
+bool gridTakesSwellBus(const Setting& s, int) { // "G" - "W"
+    return s.mode == 2;
+}
+bool feedbackClosed(const Setting& s, int) { // "F" - "N"
+    return s.mode != 0;
+}
 
 // Head k as the playback side sees it: the drum delivers the voltage at the winding's terminal
 // "hb"k (the winding and its load are part of the drum's playback filter), which drives the

@@ -14,8 +14,12 @@ namespace trevak {
 namespace {
 
 // Head button contacts: to the feedback bus "T" and to the playback bus "B".
-bool feedsBack(const Setting& s, int k) { return s.feed[k]; }
-bool plays(const Setting& s, int k) { return s.play[k]; }
+bool feedsBack(const Setting& s, int k) {
+    return s.feed[k];
+}
+bool plays(const Setting& s, int k) {
+    return s.play[k];
+}
 
 } // namespace
 

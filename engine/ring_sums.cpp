@@ -154,7 +154,8 @@ double ringFilterSum(const double* h, int taps, const float* ring, int size, int
     alignas(32) double part[kParts] = {};
     if (newest - (taps - 1) >= 0) {
         const float* x = ring + newest;
-        int k = wide() ? filterGroupsWide(h, taps, x, part) : filterGroupsBaseline(h, taps, x, part);
+        int k =
+            wide() ? filterGroupsWide(h, taps, x, part) : filterGroupsBaseline(h, taps, x, part);
         for (int p = 0; k < taps; ++k, ++p) part[p] += h[k] * double(x[-k]);
     } else {
         for (int k = 0; k < taps; ++k)
@@ -188,8 +189,7 @@ void ringSpreads(const float* a, int la, const float* b, int lb, const float* ri
         }
     } else {
         for (int l = 1; l < lb; ++l) {
-            const double pair =
-                double(ring[wrap(j + l, size)]) + double(ring[wrap(j - l, size)]);
+            const double pair = double(ring[wrap(j + l, size)]) + double(ring[wrap(j - l, size)]);
             if (l < la) pa[l % kParts] += double(a[l]) * pair;
             pb[l % kParts] += double(b[l]) * pair;
         }

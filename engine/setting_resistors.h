@@ -6,11 +6,11 @@
 // applied on the audio thread by rewriting resistor values in place, without building the netlist
 // again (which allocates).
 
+#include "engine/setting.h"
+
 #include <algorithm>
 #include <span>
 #include <vector>
-
-#include "engine/setting.h"
 
 namespace trevak {
 
@@ -22,8 +22,12 @@ double taperFraction(double position, Taper kind);
 
 // The two halves of a pot of `ohms` at fraction t: top-wiper, then wiper-bottom, neither below
 // 1 ohm.
-inline double potTop(double ohms, double t) { return std::max(1.0, ohms * (1.0 - t)); }
-inline double potBottom(double ohms, double t) { return std::max(1.0, ohms * t); }
+inline double potTop(double ohms, double t) {
+    return std::max(1.0, ohms * (1.0 - t));
+}
+inline double potBottom(double ohms, double t) {
+    return std::max(1.0, ohms * t);
+}
 
 struct SettingResistors {
     using Field = double Setting::*;

@@ -4,13 +4,12 @@
 // step or a switch allocates nothing, and the circuits end up with the values a fresh build of the
 // same Setting gives.
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "engine/circuits.h"
 #include "tests/engine_core/core_fixture.h"
 #include "tests/support/alloc_counter.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -18,7 +17,7 @@ namespace {
 // followed by a few samples.
 std::vector<trevak::Setting> sweepOfEveryControl(trevak::Setting s) {
     std::vector<trevak::Setting> out;
-    double trevak::Setting::*knobs[] = {&trevak::Setting::input, &trevak::Setting::swell,
+    double trevak::Setting::*knobs[] = {&trevak::Setting::input,  &trevak::Setting::swell,
                                         &trevak::Setting::volume, &trevak::Setting::bass,
                                         &trevak::Setting::treble, &trevak::Setting::dry};
     for (auto knob : knobs) {
