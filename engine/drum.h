@@ -13,6 +13,7 @@
 // targetSpeed, wowDepth, wearDepth and headTarget (at activation also headPos) between samples.
 // setup allocates; read, write and clear never allocate.
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,10 @@ struct Drum {
     std::vector<float> playRaw;                // play before the wear blur, size entries
     std::vector<float> wear; // extra spacing recorded with each sample, size entries
     std::vector<std::vector<float>> blurKernels; // one-sided spreading kernels, widest last
+    // read's cache of each head's lag behind the record head as a fraction of a revolution, with
+    // the cosine and sine of that angle (NaN: not yet computed).
+    double wowLag[4] = {NAN, NAN, NAN, NAN};
+    double wowLagCos[4] = {}, wowLagSin[4] = {};
 
     // Sizes and fills everything for drum rate fs (Hz) and sets the speed for the mains frequency
     // (Hz) and varispeed factor. Leaves head positions, rng, wobble depths and calibration alone.
