@@ -56,26 +56,30 @@ void stampCoupledSet(Mat& G, const Net::Cpl& set, const Mat& gam) {
 void compileHead(const Net& net, double fs, Sys& sys, NodePairs& pairs, Mat& G) {
     countElements(net, fs, sys);
     collectStatePairs(net, sys, pairs);
+    sys.gc.clear();
+    for (const Net::R2& c : net.cap) sys.gc.push_back(c.v * 2.0 / sys.T);
+    sys.gam.clear();
+    for (const Net::Cpl& set : net.cpl) sys.gam.push_back(windingConductance(set, sys.T));
+    stampNodal(net, sys.gc, sys.gam, G);
+}
 
-    G = Mat(net.nodes, net.nodes);
+void stampNodal(const Net& net, const std::vector<double>& gc, const std::vector<Mat>& gam,
+                Mat& G) {
+    const int n = net.nodes;
+    G.r = G.c = n;
+    G.a.assign(static_cast<size_t>(n) * n, 0.0);
     for (const Net::R2& r : net.res) detail::stampPair(G, r.a, r.b, r.a, r.b, 1.0 / r.v);
     for (const Net::Src& s : net.src)
         if (s.node) G(s.node - 1, s.node - 1) += 1.0 / s.r;
     for (const Net::VC& t : net.vc) detail::stampPair(G, t.a, t.b, t.c, t.d, t.g);
-    sys.gc.clear();
-    for (const Net::R2& c : net.cap) {
-        const double gc = c.v * 2.0 / sys.T;
-        sys.gc.push_back(gc);
-        detail::stampPair(G, c.a, c.b, c.a, c.b, gc);
+    for (size_t k = 0; k < net.cap.size(); ++k) {
+        const Net::R2& c = net.cap[k];
+        detail::stampPair(G, c.a, c.b, c.a, c.b, gc[k]);
     }
-    sys.gam.clear();
-    for (const Net::Cpl& set : net.cpl) {
-        sys.gam.push_back(windingConductance(set, sys.T));
-        stampCoupledSet(G, set, sys.gam.back());
-    }
+    for (size_t k = 0; k < net.cpl.size(); ++k) stampCoupledSet(G, net.cpl[k], gam[k]);
     // A node reached only through device ports or transconductances still gets a tiny
     // conductance to ground, so that its row is not empty.
-    for (int k = 0; k < net.nodes; ++k)
+    for (int k = 0; k < n; ++k)
         if (G(k, k) == 0.0) G(k, k) = 1e-12;
 }
 

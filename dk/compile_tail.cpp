@@ -10,73 +10,84 @@ namespace {
 
 // Projections of N onto the element pairs. For a row pair (a, b), r = -(N row a - N row b);
 // the column of an element pair (c, d) is r[c] - r[d] and that of input m is
-// -sum r[node] / rs over the sources driving it (ground terms omitted throughout).
+// -sum r[node] / rs over the sources driving it, in source order (ground terms omitted
+// throughout). `work` is the caller's storage: r with a leading 0 for ground, so that node k's
+// entry sits at k, then a row of zeros standing for ground's row of N.
 class Projector {
   public:
-    Projector(const Net& net, const Mat& N, int nInputs) : N_(N), r_(N.c) {
-        drives_.resize(nInputs);
-        for (const Net::Src& s : net.src)
-            if (s.input >= 0) drives_[s.input].push_back(s);
+    Projector(const Net& net, const Mat& N, std::vector<double>& work)
+        : net_(net), N_(N), w_(work) {
+        const size_t n = static_cast<size_t>(N.c);
+        w_.assign(2 * n + 1, 0.0);
     }
 
     void selectRow(int a, int b) {
         const int n = N_.c;
-        for (int k = 0; k < n; ++k) {
-            const double na = a ? N_(a - 1, k) : 0.0;
-            const double nb = b ? N_(b - 1, k) : 0.0;
-            r_[k] = -(na - nb);
-        }
+        const double* zero = w_.data() + n + 1;
+        const double* na = a ? N_.a.data() + static_cast<size_t>(a - 1) * n : zero;
+        const double* nb = b ? N_.a.data() + static_cast<size_t>(b - 1) * n : zero;
+        double* r = w_.data() + 1;
+        for (int k = 0; k < n; ++k) r[k] = -(na[k] - nb[k]);
     }
 
-    double element(int c, int d) const {
-        const double rc = c ? r_[c - 1] : 0.0;
-        const double rd = d ? r_[d - 1] : 0.0;
-        return rc - rd;
-    }
+    double element(int c, int d) const { return w_[c] - w_[d]; }
 
     double input(int m) const {
         double s = 0.0;
-        for (const Net::Src& src : drives_[m])
-            if (src.node) s += r_[src.node - 1] / src.r;
+        for (const Net::Src& src : net_.src)
+            if (src.input == m && src.node) s += w_[src.node] / src.r;
         return -s;
     }
 
     // Fills row `row` of the element-column matrix X, the input matrix U and the port matrix P.
-    void fillRow(int row, const NodePairs& pairs, const std::vector<Net::Port>& ports, Mat& X,
-                 Mat& U, Mat& P) const {
-        for (size_t j = 0; j < pairs.size(); ++j)
-            X(row, static_cast<int>(j)) = element(pairs[j].first, pairs[j].second);
-        for (int m = 0; m < U.c; ++m) U(row, m) = input(m);
-        for (size_t j = 0; j < ports.size(); ++j)
-            P(row, static_cast<int>(j)) = element(ports[j].a, ports[j].b);
+    void fillRow(int row, const NodePairs& pairs, Mat& X, Mat& U, Mat& P) const {
+        double* x = X.a.data() + static_cast<size_t>(row) * X.c;
+        for (size_t j = 0; j < pairs.size(); ++j) x[j] = element(pairs[j].first, pairs[j].second);
+        double* u = U.a.data() + static_cast<size_t>(row) * U.c;
+        for (int m = 0; m < U.c; ++m) u[m] = input(m);
+        double* p = P.a.data() + static_cast<size_t>(row) * P.c;
+        for (size_t j = 0; j < net_.port.size(); ++j)
+            p[j] = element(net_.port[j].a, net_.port[j].b);
     }
 
   private:
+    const Net& net_;
     const Mat& N_;
-    std::vector<double> r_;
-    std::vector<std::vector<Net::Src>> drives_;
+    std::vector<double>& w_;
 };
+
+// Gives m the shape r x c, keeping its storage when the shape is already right (every element
+// is written afterwards).
+void shape(Mat& m, int r, int c) {
+    if (m.r != r || m.c != c || m.a.size() != static_cast<size_t>(r) * c) m = Mat(r, c);
+}
 
 } // namespace
 
 void compileTail(const Net& net, Sys& sys, const NodePairs& pairs, const Mat& N) {
-    const int nx = sys.nStates, nu = sys.nInputs, np = sys.nPorts, ny = sys.nOutputs;
-    sys.Sxx = Mat(nx, nx), sys.Sxu = Mat(nx, nu), sys.Sxi = Mat(nx, np);
-    sys.Spx = Mat(np, nx), sys.Spu = Mat(np, nu), sys.K = Mat(np, np);
-    sys.Syx = Mat(ny, nx), sys.Syu = Mat(ny, nu), sys.Syi = Mat(ny, np);
+    std::vector<double> row;
+    compileTailWith(net, sys, pairs, N, row);
+}
 
-    Projector proj(net, N, nu);
+void compileTailWith(const Net& net, Sys& sys, const NodePairs& pairs, const Mat& N,
+                     std::vector<double>& row) {
+    const int nx = sys.nStates, nu = sys.nInputs, np = sys.nPorts, ny = sys.nOutputs;
+    shape(sys.Sxx, nx, nx), shape(sys.Sxu, nx, nu), shape(sys.Sxi, nx, np);
+    shape(sys.Spx, np, nx), shape(sys.Spu, np, nu), shape(sys.K, np, np);
+    shape(sys.Syx, ny, nx), shape(sys.Syu, ny, nu), shape(sys.Syi, ny, np);
+
+    Projector proj(net, N, row);
     for (int k = 0; k < nx; ++k) {
         proj.selectRow(pairs[k].first, pairs[k].second);
-        proj.fillRow(k, pairs, net.port, sys.Sxx, sys.Sxu, sys.Sxi);
+        proj.fillRow(k, pairs, sys.Sxx, sys.Sxu, sys.Sxi);
     }
     for (int k = 0; k < np; ++k) {
         proj.selectRow(net.port[k].a, net.port[k].b);
-        proj.fillRow(k, pairs, net.port, sys.Spx, sys.Spu, sys.K);
+        proj.fillRow(k, pairs, sys.Spx, sys.Spu, sys.K);
     }
     for (int k = 0; k < ny; ++k) {
         proj.selectRow(net.outs[k].a, net.outs[k].b);
-        proj.fillRow(k, pairs, net.port, sys.Syx, sys.Syu, sys.Syi);
+        proj.fillRow(k, pairs, sys.Syx, sys.Syu, sys.Syi);
     }
     sys.finish();
     sys.ready = true;

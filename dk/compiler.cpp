@@ -4,7 +4,9 @@
 
 #include "dk/kernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace dk {
@@ -27,7 +29,7 @@ Sys Compiler::compile(const Net& net, double rate) {
 
     if (updateIncrementally(net, rate)) {
         ++updates;
-        compileTail(net, sys, pairs, inv);
+        compileTailWith(net, sys, pairs, inv, row_);
         return sys;
     }
     // Full path; it also repairs a partly applied incremental update.
@@ -40,8 +42,50 @@ Sys Compiler::compile(const Net& net, double rate) {
     fs = rate;
     valid = true;
     updates = 0;
-    compileTail(net, sys, pairs, inv);
+    compileTailWith(net, sys, pairs, inv, row_);
+    keepForRecompile(sys, pairs);
     return sys;
+}
+
+void Compiler::keepForRecompile(const Sys& sys, const NodePairs& pairs) {
+    pairs_ = pairs;
+    gc_ = sys.gc;
+    gam_ = sys.gam;
+    const size_t n = static_cast<size_t>(inv.r);
+    gWork_ = Mat(inv.r, inv.r);
+    // Scratch held at its full size rather than reserved, so that a copy of the compiler (copies
+    // keep sizes, not capacities) stays allocation-free too.
+    invWork_ = Mat(inv.r, inv.r);
+    invWork_.a.resize(n * (n + 1)); // invertWith's scratch: n x n and a row of bookkeeping
+    u_.assign(n, 0.0);
+    v_.assign(n, 0.0);
+    changed_.assign(last.res.size(), 0);
+}
+
+bool Compiler::recompile(std::span<const double> ohms, Sys& sys) {
+    if (!valid || ohms.size() != last.res.size()) return false;
+    auto value = [&ohms](size_t k) { return std::max(ohms[k], 0.001); };
+    int count = 0;
+    for (size_t k = 0; k < ohms.size(); ++k)
+        if (!(value(k) == last.res[k].v)) changed_[count++] = static_cast<int>(k);
+    bool incremental = updates < maxUpdates && count <= maxChanged;
+    for (int c = 0; c < count && incremental; ++c)
+        incremental = applyResistorChange(changed_[c], value(changed_[c]));
+    if (incremental) {
+        ++updates;
+    } else {
+        // Full path; it also repairs a partly applied incremental update.
+        for (size_t k = 0; k < ohms.size(); ++k) last.res[k].v = value(k);
+        stampNodal(last, gc_, gam_, gWork_);
+        if (!invertWith(gWork_, invWork_)) {
+            valid = false;
+            return false;
+        }
+        std::swap(inv, gWork_);
+        updates = 0;
+    }
+    compileTailWith(last, sys, pairs_, inv, row_);
+    return true;
 }
 
 bool Compiler::updateIncrementally(const Net& net, double rate) {
@@ -64,7 +108,10 @@ bool Compiler::applyResistorChange(int index, double newOhms) {
     const double dG = 1.0 / newOhms - 1.0 / oldOhms;
     const int n = inv.r, a = res.a, b = res.b;
 
-    std::vector<double> u(n), v(n);
+    u_.resize(n);
+    v_.resize(n);
+    double* u = u_.data();
+    double* v = v_.data();
     for (int i = 0; i < n; ++i) {
         const double za = a ? inv(i, a - 1) : 0.0;
         const double zb = b ? inv(i, b - 1) : 0.0;

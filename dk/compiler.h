@@ -10,6 +10,7 @@
 #include "dk/netlist.h"
 #include "dk/sys.h"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,9 +34,29 @@ struct Compiler {
     // True when the two netlists differ at most in resistor values (values compared exactly).
     static bool sameTopo(const Net& a, const Net& b);
 
+    // Recompiles the last compiled netlist with new resistor values, in place and without
+    // allocating: ohms[k] is the value of resistor k (raised to 1 milliohm like Net::r), and
+    // `sys` must hold a compile of that netlist (the result of the last compile, or a runner's
+    // copy of it); its projections are rewritten. The cached inverse follows the rules of
+    // compile: rank-one updates where they may be used, otherwise a new inversion of the nodal
+    // matrix. The result equals compile's on the same values bit for bit. Returns false, leaving
+    // `sys` as it was, when nothing has been compiled, the count differs or the nodal matrix is
+    // singular (the cache is then invalid, as after a failed compile).
+    bool recompile(std::span<const double> ohms, Sys& sys);
+
   private:
     bool updateIncrementally(const Net& net, double rate);
     bool applyResistorChange(int index, double newOhms);
+    void keepForRecompile(const Sys& sys, const NodePairs& pairs);
+
+    // From the last full compile, for recompile: state pairs and companion conductances.
+    NodePairs pairs_;
+    std::vector<double> gc_;
+    std::vector<Mat> gam_;
+    // Scratch kept at its size so that recompile allocates nothing.
+    Mat gWork_, invWork_;
+    std::vector<double> u_, v_, row_;
+    std::vector<int> changed_;
 };
 
 // Fills the counts, T, gc, gam and cplStart of `sys`, the node pairs of the state elements
@@ -44,5 +65,14 @@ void compileHead(const Net& net, double fs, Sys& sys, NodePairs& pairs, Mat& G);
 
 // Computes the nine projections from N = G^-1, then finishes `sys` and marks it ready.
 void compileTail(const Net& net, Sys& sys, const NodePairs& pairs, const Mat& N);
+
+// compileTail writing into the storage `sys` already has (matrices of the right shapes are
+// overwritten, not reallocated), with `row` as its scratch vector.
+void compileTailWith(const Net& net, Sys& sys, const NodePairs& pairs, const Mat& N,
+                     std::vector<double>& row);
+
+// The nodal matrix G of `net` (nodes x nodes, in G's storage) from given capacitor and winding
+// companions: the stamping of compileHead.
+void stampNodal(const Net& net, const std::vector<double>& gc, const std::vector<Mat>& gam, Mat& G);
 
 } // namespace dk

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
+#include "dk/dense_product.h"
 #include "dk/sys.h"
-
-#include <cstring>
 
 namespace dk {
 
@@ -17,21 +16,33 @@ void Sys::Csr::clear() {
 
 void Sys::Csr::appendRow(const Mat& m, int row, int offset) {
     const double* src = m.a.data() + static_cast<size_t>(row) * m.c;
+    const size_t at = col.size();
+    col.resize(at + m.c);
+    val.resize(at + m.c);
+    int* c = col.data() + at;
+    double* v = val.data() + at;
+    size_t kept = 0;
     for (int j = 0; j < m.c; ++j) {
-        if (src[j] == 0.0) continue; // exact zeros are left out; a NaN is kept
-        col.push_back(offset + j);
-        val.push_back(src[j]);
+        c[kept] = offset + j;
+        v[kept] = src[j];
+        kept += src[j] != 0.0; // exact zeros are left out; a NaN is kept
     }
+    col.resize(at + kept);
+    val.resize(at + kept);
 }
 
 void Sys::Csr::fin(int columns, bool allowDense) {
     ncols = columns;
     const long rowCount = rows();
     const long nnz = static_cast<long>(col.size());
-    dense = allowDense && ncols > 7 && rowCount >= 1 && 10 * nnz >= 6 * rowCount * ncols;
+    dense = denseRule(rowCount, ncols, nnz, allowDense);
     if (!dense) {
-        full.clear();
-        full.shrink_to_fit();
+        full.clear(); // keeps its storage for a later dense use of the same matrix
+        return;
+    }
+    // A row-major copy; with every entry stored, the entries already are one.
+    if (nnz == rowCount * ncols) {
+        full.assign(val.begin(), val.end());
         return;
     }
     full.assign(static_cast<size_t>(rowCount) * ncols, 0.0);
@@ -39,42 +50,10 @@ void Sys::Csr::fin(int columns, bool allowDense) {
         for (int e = rowStart[k]; e < rowStart[k + 1]; ++e) full[k * ncols + col[e]] = val[e];
 }
 
-namespace {
-
-// Two doubles side by side (GCC/Clang vector extension). Lane 0 of `even` carries the partial
-// sum s0 and lane 1 s1, `odd` carries s2 and s3: each lane performs exactly the scalar
-// additions of its partial sum, so the result is bit-identical to four scalar sums.
-typedef double Pair __attribute__((vector_size(16)));
-
-inline Pair loadPair(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Dot product of a dense row with x: four partial sums over blocks of four columns, combined
-// as (s0 + s1) + (s2 + s3), then the remaining columns in order.
-inline double denseRow(const double* row, const double* x, int n) {
-    Pair even = {0.0, 0.0}, odd = {0.0, 0.0};
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        even += loadPair(row + j) * loadPair(x + j);
-        odd += loadPair(row + j + 2) * loadPair(x + j + 2);
-    }
-    double s = (even[0] + even[1]) + (odd[0] + odd[1]);
-    if (j < n) s += row[j] * x[j]; // at most three columns remain
-    if (j + 1 < n) s += row[j + 1] * x[j + 1];
-    if (j + 2 < n) s += row[j + 2] * x[j + 2];
-    return s;
-}
-
-} // namespace
-
 void Sys::Csr::apply(const double* x, double* y) const {
     const int n = rows();
     if (dense) {
-        const double* row = full.data();
-        for (int k = 0; k < n; ++k, row += ncols) y[k] = denseRow(row, x, ncols);
+        denseProduct(full.data(), n, ncols, x, y);
         return;
     }
     const int* start = rowStart.data();

@@ -2,8 +2,10 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "dk/kernels.h"
 
+#include "dk/dense_product.h"
 #include "dk/gauss_fixed.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <type_traits>
@@ -11,22 +13,32 @@
 
 namespace dk {
 
-bool invert(Mat& m) {
+bool invertWith(Mat& m, Mat& work) {
     const int n = m.r;
     if (n <= 0) {
-        m = Mat();
+        m.r = m.c = 0;
+        m.a.clear();
         return true;
     }
     if (m.c < n || m.a.size() < static_cast<size_t>(n) * m.c) return false;
 
-    // Work on a compact n x n copy so that the input's row stride no longer matters.
-    Mat A(n, n);
+    // Work on a compact n x n copy so that the input's row stride no longer matters; m becomes
+    // the identity beside it. One more row of work records, for each row position, the original
+    // row now there (the one whose unit column its row of m started with).
+    const size_t nn = static_cast<size_t>(n) * n;
+    work.r = work.c = n;
+    work.a.resize(nn + n);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) A(i, j) = m.a[static_cast<size_t>(i) * m.c + j];
-    Mat B(n, n);
-    for (int i = 0; i < n; ++i) B(i, i) = 1.0;
-    double* a = A.a.data();
-    double* bm = B.a.data();
+        for (int j = 0; j < n; ++j)
+            work.a[static_cast<size_t>(i) * n + j] = m.a[static_cast<size_t>(i) * m.c + j];
+    m.r = m.c = n;
+    m.a.assign(nn, 0.0);
+    for (int i = 0; i < n; ++i) m.a[static_cast<size_t>(i) * n + i] = 1.0;
+    double* a = work.a.data();
+    double* bm = m.a.data();
+    double* origin = a + nn;
+    for (int r = 0; r < n; ++r) origin[r] = r;
+    int lo = n, hi = -1; // columns of m that may hold nonzeros in a pivot row
 
     for (int j = 0; j < n; ++j) {
         int piv = j;
@@ -44,28 +56,35 @@ bool invert(Mat& m) {
                 std::swap(a[j * n + k], a[piv * n + k]);
                 std::swap(bm[j * n + k], bm[piv * n + k]);
             }
+            std::swap(origin[j], origin[piv]);
         }
+        // m's rows are combinations of the rows chosen as pivots so far: outside the columns
+        // lo..hi of their original positions they hold exact zeros, which the operations below
+        // would leave unchanged. A's columns before j are never read again. Both are skipped.
+        lo = std::min(lo, static_cast<int>(origin[j]));
+        hi = std::max(hi, static_cast<int>(origin[j]));
         double* aj = a + j * n;
         double* bj = bm + j * n;
         const double inv = 1.0 / aj[j];
-        for (int k = 0; k < n; ++k) {
-            aj[k] *= inv;
-            bj[k] *= inv;
-        }
+        for (int k = j; k < n; ++k) aj[k] *= inv;
+        for (int k = lo; k <= hi; ++k) bj[k] *= inv;
         for (int l = 0; l < n; ++l) {
             if (l == j) continue;
             double* al = a + l * n;
             double* bl = bm + l * n;
             const double f = al[j];
             if (f == 0.0) continue; // a NaN compares unequal and is eliminated like any value
-            for (int k = 0; k < n; ++k) {
-                al[k] -= f * aj[k];
-                bl[k] -= f * bj[k];
-            }
+            subtractScaled(al + j, aj + j, f, n - j);
+            subtractScaled(bl + lo, bj + lo, f, hi - lo + 1);
         }
     }
-    m = std::move(B);
+    work.a.resize(nn);
     return true;
+}
+
+bool invert(Mat& m) {
+    Mat work;
+    return invertWith(m, work);
 }
 
 bool gaussSolveGeneral(int n, double* A, double* b) {
@@ -95,6 +114,48 @@ constexpr auto kFixedSolves = fixedTable(std::make_integer_sequence<int, 16>{});
 bool gaussSolve(int n, double* A, double* b) {
     if (n >= 1 && n <= static_cast<int>(kFixedSolves.size())) return kFixedSolves[n - 1](A, b);
     return gaussSolveGeneral(n, A, b);
+}
+
+namespace {
+
+using FixedFactor = bool (*)(double*, int*);
+using FixedLuSolve = void (*)(const double*, const int*, double*);
+
+template <int N>
+bool factorFixed(double* A, int* piv) {
+    return detail::luFactorCore(std::integral_constant<int, N>{}, A, piv);
+}
+
+template <int N>
+void luSolveFixed(const double* LU, const int* piv, double* b) {
+    detail::luSolveCore(std::integral_constant<int, N>{}, LU, piv, b);
+}
+
+template <int... N>
+constexpr std::array<FixedFactor, sizeof...(N)> factorTable(std::integer_sequence<int, N...>) {
+    return {&factorFixed<N + 1>...};
+}
+
+template <int... N>
+constexpr std::array<FixedLuSolve, sizeof...(N)> luSolveTable(std::integer_sequence<int, N...>) {
+    return {&luSolveFixed<N + 1>...};
+}
+
+constexpr auto kFixedFactors = factorTable(std::make_integer_sequence<int, 16>{});
+constexpr auto kFixedLuSolves = luSolveTable(std::make_integer_sequence<int, 16>{});
+
+} // namespace
+
+bool luFactor(int n, double* A, int* piv) {
+    if (n <= 0) return true;
+    if (n <= static_cast<int>(kFixedFactors.size())) return kFixedFactors[n - 1](A, piv);
+    return detail::luFactorCore(n, A, piv);
+}
+
+void luSolve(int n, const double* LU, const int* piv, double* b) {
+    if (n <= 0) return;
+    if (n <= static_cast<int>(kFixedLuSolves.size())) return kFixedLuSolves[n - 1](LU, piv, b);
+    detail::luSolveCore(n, LU, piv, b);
 }
 
 } // namespace dk

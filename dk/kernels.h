@@ -19,6 +19,10 @@ inline constexpr double kPivotFloor = 1e-300;
 // falls below kPivotFloor; m's contents are then undefined.
 bool invert(Mat& m);
 
+// invert with the caller's scratch matrix: allocates nothing once m has held n x n values and
+// work n x (n + 1). Same result as invert.
+bool invertWith(Mat& m, Mat& work);
+
 // Solves A x = b in place (x returned in b, A destroyed); A is n x n row-major. Gaussian
 // elimination with partial pivoting and back substitution. Sizes 1..16 run routines whose size is
 // fixed at compile time; their results are bit-identical to gaussSolveGeneral's. Allocates
@@ -27,6 +31,15 @@ bool gaussSolve(int n, double* A, double* b);
 
 // The same algorithm as a loop over a run-time size, for any n.
 bool gaussSolveGeneral(int n, double* A, double* b);
+
+// The small solve in two parts, so that one factorisation serves several right-hand sides:
+// luFactor replaces A by its factors (the elimination of gaussSolve, with the multipliers below the
+// diagonal and the pivots' reciprocals on it) and fills piv (n row exchanges); false, as
+// gaussSolve, when a pivot falls below kPivotFloor. luSolve then solves A x = b in place,
+// multiplying by the reciprocals where gaussSolve divides (one rounding more per unknown, no chain
+// of divisions). Sizes 1..16 run fixed-size routines; nothing allocates.
+bool luFactor(int n, double* A, int* piv);
+void luSolve(int n, const double* LU, const int* piv, double* b);
 
 using Cplx = std::complex<double>;
 

@@ -2,6 +2,8 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "dk/runner.h"
 
+#include "dk/dense_product.h"
+
 #include <algorithm>
 
 namespace dk {
@@ -25,9 +27,25 @@ void emptyRows(Sys::Csr& m, int rows, int cols) {
 
 } // namespace
 
+Runner::Runner() {
+    if (solveMode() == SolveMode::converged) tol = tolRelaxed = kConvergedTol;
+}
+
 void Runner::set(const Sys& s) {
     sys = s;
     if (!sys.ready) shapeUnready();
+    const size_t nx = sys.nStates, np = sys.nPorts;
+    keepOrZero(x, nx);
+    if (v.size() != np || i.size() != np) {
+        zeros(v, np);
+        zeros(i, np);
+    }
+    keepOrZero(jac, 16 * np);
+    buildGroups();
+    refresh();
+}
+
+void Runner::refresh() {
     if (allowDense) {
         sys.Cp.fin(sys.Cp.ncols, true);
         sys.Ck.fin(sys.Ck.ncols, true);
@@ -35,13 +53,6 @@ void Runner::set(const Sys& s) {
         sys.Cy.fin(sys.Cy.ncols, true);
     }
     const size_t nx = sys.nStates, np = sys.nPorts, nu = sys.nInputs;
-    keepOrZero(x, nx);
-    if (v.size() != np || i.size() != np) {
-        zeros(v, np);
-        zeros(i, np);
-    }
-    keepOrZero(jac, 16 * np);
-    zeros(w, nx);
     zeros(p, np);
     zeros(A, np * np);
     zeros(dx, np);
@@ -52,7 +63,8 @@ void Runner::set(const Sys& s) {
     zeros(Ki, np);
     zeros(z, nx + nu + np);
     vPrev = v;
-    buildGroups();
+    flattenGroups();
+    buildNext();
 }
 
 // Gives a system without projections matrices of the right shapes, all zero, so that nothing
@@ -91,6 +103,27 @@ void Runner::buildGroups() {
     }
 }
 
+void Runner::flattenGroups() {
+    const int np = sys.nPorts;
+    slot_.assign(portsOf.size(), {});
+    slotPorts_.clear();
+    slotK_.clear();
+    for (size_t g = 0; g < portsOf.size(); ++g) {
+        const std::vector<int>& P = portsOf[g];
+        const int n = static_cast<int>(P.size());
+        bool everyPort = n == np;
+        for (int k = 0; k < n && everyPort; ++k) everyPort = P[k] == k;
+        slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size()),
+                    everyPort};
+        slotPorts_.insert(slotPorts_.end(), P.begin(), P.end());
+        for (int row : P)
+            for (int col : P) slotK_.push_back(sys.K.a[static_cast<size_t>(row) * np + col]);
+    }
+    slotLu_.assign(slotK_.size(), 0.0);
+    slotPiv_.assign(slotPorts_.size(), 0);
+    slotLuOk_.assign(slot_.size(), 0); // K has changed
+}
+
 void Runner::step(const double* u, double* y) {
     const int nx = sys.nStates, nu = sys.nInputs, np = sys.nPorts;
     if (!sys.ready) {
@@ -111,29 +144,62 @@ void Runner::step(const double* u, double* y) {
     evalAllDevices();
     refreshQ();
 
-    if (!solveSeparateGroups() && !solveAllDevices()) rescueSample();
+    const bool joint = sys.nPorts <= jointPorts;
+    if (!(joint ? solveAllDevices() : solveSeparateGroups() || solveAllDevices())) rescueSample();
     sweepIdx = 0;
 
     std::copy_n(i.data(), np, zp + nx + nu);
-    sys.Cx.apply(zp, w.data());
-    sys.Cy.apply(zp, y);
-    advanceStates();
+    if (nextSparse_.rows() == next_.r)
+        nextSparse_.apply(zp, nextOut_.data());
+    else
+        denseProduct(next_.a.data(), next_.r, next_.c, zp, nextOut_.data());
+    std::copy_n(nextOut_.data(), nx, x.data());
+    std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
 }
 
-// Trapezoidal history update. Capacitor: x' = -(2 gc w + x). Coupled set: x' = x + 2 Gamma w.
-void Runner::advanceStates() {
-    for (int k = 0; k < sys.nCaps; ++k) x[k] = -(2.0 * sys.gc[k] * w[k] + x[k]);
-    for (size_t s = 0; s < sys.gam.size(); ++s) {
-        const Mat& gam = sys.gam[s];
-        const int j0 = sys.cplStart[s];
-        const int k = std::min(gam.r, sys.nStates - j0);
+void Runner::buildNext() {
+    const int nx = sys.nStates, ny = sys.nOutputs;
+    const int cols = sys.Cx.ncols;
+    Mat& F = next_;
+    F.r = nx + ny;
+    F.c = cols;
+    F.a.assign(static_cast<size_t>(F.r) * cols, 0.0);
+    // Row k of m, times `scale`, added to row `row` of F.
+    auto addRow = [&](const Sys::Csr& m, int k, double scale, int row) {
+        double* f = F.a.data() + static_cast<size_t>(row) * cols;
+        if (m.dense) {
+            const double* a = m.full.data() + static_cast<size_t>(k) * cols;
+            for (int j = 0; j < cols; ++j) f[j] += scale * a[j];
+            return;
+        }
+        for (int e = m.rowStart[k]; e < m.rowStart[k + 1]; ++e) f[m.col[e]] += scale * m.val[e];
+    };
+    for (int k = 0; k < sys.nCaps && k < nx; ++k) {
+        addRow(sys.Cx, k, -2.0 * sys.gc[k], k);
+        F(k, k) -= 1.0;
+    }
+    for (size_t set = 0; set < sys.gam.size(); ++set) {
+        const Mat& gam = sys.gam[set];
+        const int j0 = sys.cplStart[set];
+        const int k = std::min(gam.r, nx - j0);
         for (int row = 0; row < k; ++row) {
-            const double* g = gam.a.data() + static_cast<size_t>(row) * gam.c;
-            double acc = 0.0;
-            for (int c = 0; c < k; ++c) acc += g[c] * w[j0 + c];
-            x[j0 + row] += 2.0 * acc;
+            F(j0 + row, j0 + row) += 1.0;
+            for (int c = 0; c < k; ++c) addRow(sys.Cx, j0 + c, 2.0 * gam(row, c), j0 + row);
         }
     }
+    for (int k = 0; k < ny; ++k) addRow(sys.Cy, k, 1.0, nx + k);
+    // Dense (F itself) or sparse by the rule of the other products.
+    long nnz = 0;
+    for (double e : F.a) nnz += e != 0.0;
+    nextSparse_.clear();
+    if (!Sys::Csr::denseRule(F.r, cols, nnz, allowDense)) {
+        for (int row = 0; row < F.r; ++row) {
+            nextSparse_.appendRow(F, row, 0);
+            nextSparse_.closeRow();
+        }
+        nextSparse_.fin(cols, false);
+    }
+    nextOut_.assign(static_cast<size_t>(F.r), 0.0);
 }
 
 } // namespace dk

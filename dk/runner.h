@@ -4,7 +4,10 @@
 // Runs a compiled system sample by sample. Each step predicts the device port voltages, solves
 // the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
 // then with a damped line search from the previous sample's solution), and finally produces the
-// outputs and advances the trapezoidal history states.
+// outputs and advances the trapezoidal history states. Circuits with few device ports skip the
+// group stage and solve all devices together at once. A Newton step may reuse the last
+// factorisation of its group's matrix while such steps still converge (a chord step); the first
+// step that leaves its group unconverged makes the next one refactor.
 //
 // Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
 // allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for
@@ -12,6 +15,7 @@
 // vPrev, i, jac) between samples. A copy continues independently from the same state.
 
 #include "dk/dev.h"
+#include "dk/solve_mode.h"
 #include "dk/sys.h"
 
 #include <vector>
@@ -28,7 +32,6 @@ struct Runner {
     std::vector<double> x;   // history currents of capacitors and windings (states), amperes
     std::vector<double> v;   // port voltages, the Newton unknowns, volts
     std::vector<double> i;   // port currents for v, amperes
-    std::vector<double> w;   // voltage across each state element in the current sample
     std::vector<double> p;   // port voltages with zero device currents
     std::vector<double> jac; // row k (16 slots): di_k/dv over the ports of k's device
     std::vector<double> A;   // group matrix scratch, nPorts^2
@@ -36,7 +39,7 @@ struct Runner {
     std::vector<double> q;                  // p + K i, kept current as device currents change
     std::vector<double> Ki;                 // K i
     std::vector<double> vPrev;              // accepted port voltages of the previous sample
-    std::vector<double> z;                  // [x, u, i], the operand of the sparse products
+    std::vector<double> z;                  // [x, u, i], the operand of the products
     bool rescue = false;                    // line search on (last fallback stage only)
     std::vector<Dev> devs;
     DevFn fn = nullptr;
@@ -53,12 +56,26 @@ struct Runner {
     double tolRelaxed = 1e-4; // limit from the second sweep on, volts
     double maxStep = 30.0;    // largest Newton step on any port voltage, volts
     bool allowDense = true;   // let set switch well-filled sparse matrices to dense form
+    // Circuits with at most this many device ports solve all their devices as one Newton system
+    // from the start (the separate-groups stage is skipped): one joint step converges
+    // quadratically where sweeps over coupled groups converge only linearly, and at this size its
+    // matrix costs little more than the groups' together.
+    int jointPorts = 8;
+    long missed = 0; // samples that went on without reaching tol (diagnostic)
+
+    // Default settings; in the converged solve mode both tolerances are kConvergedTol.
+    Runner();
 
     // Loads a compiled system. States x survive when their count is unchanged, v and i when the
     // port count is, so a recompile after a control change continues smoothly. A system that
     // failed to compile (ready false) is given empty, well-formed matrices; stepping it outputs
     // zeros.
     void set(const Sys& s);
+
+    // After the owner's compiler rewrote `sys` in place with new values (Compiler::recompile; same
+    // shapes, ready): rederives what set() derives from it and drops the kept factorisations,
+    // leaving the state as set() leaves it. Unlike set(), allocates nothing.
+    void refresh();
 
     // One sample: u holds nInputs values, y receives nOutputs values.
     void step(const double* u, double* y);
@@ -72,7 +89,35 @@ struct Runner {
     void buildA(int g, double* A) const;
 
   private:
+    // A group slot flattened for the Newton loop by set(): its port numbers (slotPorts_ from
+    // `ports`) and the rows and columns of K at those ports (slotK_ from `k`, n x n row-major).
+    struct Slot {
+        int n = 0;
+        int ports = 0;
+        int k = 0;
+        bool everyPort = false; // holds every port in port order
+    };
+    std::vector<Slot> slot_;
+    std::vector<int> slotPorts_;
+    std::vector<double> slotK_;
+    // The last factorisation of each slot's matrix (laid out like slotK_, row exchanges like
+    // slotPorts_), kept across iterations and samples while its steps still converge.
+    std::vector<double> slotLu_;
+    std::vector<int> slotPiv_;
+    std::vector<char> slotLuOk_;
+
+    // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal
+    // history update into the state-voltage rows (capacitor: x' = -(2 gc w + x); coupled set:
+    // x' = x + 2 Gamma w, with w = Cx [x, u, i]), the output rows are Cy's. Built by set().
+    // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
+    // nextSparse_ has its rows, else none).
+    Mat next_;
+    Sys::Csr nextSparse_;
+    std::vector<double> nextOut_;
+
     void buildGroups();
+    void flattenGroups();
+    void buildNext();
     void shapeUnready();
     void evalDevice(const Dev& d);
     void evalAllDevices();
@@ -83,7 +128,7 @@ struct Runner {
     void rescueSample();
     void lineSearch(int g, double scale, double R);
     double groupResidual(int g);
-    void advanceStates();
+    bool factor(int g);
 };
 
 } // namespace dk

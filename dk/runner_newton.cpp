@@ -29,10 +29,9 @@ void Runner::evalDevice(const Dev& d) {
     double J[16];
     const int p0 = d.port0, m = d.nport;
     fn(d, v.data() + p0, i.data() + p0, J);
-    for (int row = 0; row < m; ++row) {
-        double* dst = jac.data() + static_cast<size_t>(p0 + row) * 16;
+    double* dst = jac.data() + static_cast<size_t>(p0) * 16;
+    for (int row = 0; row < m; ++row, dst += 16)
         for (int c = 0; c < m; ++c) dst[c] = J[row * m + c];
-    }
 }
 
 void Runner::evalAllDevices() {
@@ -45,66 +44,107 @@ void Runner::refreshQ() {
 }
 
 // Re-evaluates the devices of group g and moves q by the columns of K of the currents that
-// changed, so q stays equal to p + K i and later groups see the new currents.
+// changed, so q stays equal to p + K i and later groups see the new currents. A group of every
+// port recomputes q = p + K i in one product instead.
 void Runner::evalGroup(int g) {
-    const std::vector<int>& P = portsOf[g];
-    for (int port : P) iOld[port] = i[port];
+    const Slot& s = slot_[g];
+    if (s.everyPort) {
+        for (int d : devsOf[g]) evalDevice(devs[d]);
+        refreshQ();
+        return;
+    }
+    const int* P = slotPorts_.data() + s.ports;
+    double* __restrict cur = i.data();
+    double* __restrict old = iOld.data();
+    for (int k = 0; k < s.n; ++k) old[P[k]] = cur[P[k]];
     for (int d : devsOf[g]) evalDevice(devs[d]);
     const int np = sys.nPorts;
-    for (int port : P) {
-        const double delta = i[port] - iOld[port];
+    double* __restrict qq = q.data();
+    for (int k = 0; k < s.n; ++k) {
+        const double delta = cur[P[k]] - old[P[k]];
         if (delta == 0.0) continue;
-        const double* col = sys.Kt.a.data() + static_cast<size_t>(port) * np;
-        for (int k = 0; k < np; ++k) q[k] += col[k] * delta;
+        const double* __restrict col = sys.Kt.a.data() + static_cast<size_t>(P[k]) * np;
+        for (int r = 0; r < np; ++r) qq[r] += col[r] * delta;
     }
 }
 
 double Runner::groupResidual(int g) {
-    const std::vector<int>& P = portsOf[g];
+    const Slot& s = slot_[g];
+    const int* P = slotPorts_.data() + s.ports;
     double R = 0.0;
-    for (size_t k = 0; k < P.size(); ++k) {
+    for (int k = 0; k < s.n; ++k) {
         r[k] = v[P[k]] - q[P[k]];
         R = maxKeepNan(R, std::fabs(r[k]));
     }
     return R;
 }
 
+// Row k of A holds, for each device block of the group (its columns o .. o + m - 1 belong to
+// ports c .. c + m - 1), delta - sum over j of K[P[k]][c + j] jac[c + j][t]; K at the group's own
+// ports is the slot's n x n copy, whose column o + j is port c + j (so the delta is k == o + t).
+// Two-port blocks, the common case, have their own loop.
 void Runner::buildA(int g, double* M) const {
-    const std::vector<int>& P = portsOf[g];
-    const std::vector<Blk>& B = blocks[g];
-    const int n = static_cast<int>(P.size()), np = sys.nPorts;
-    const double* K = sys.K.a.data();
-    const double* J = jac.data();
-    for (int k = 0; k < n; ++k) {
-        const int b = P[k];
-        const double* Kb = K + static_cast<size_t>(b) * np;
-        double* row = M + static_cast<size_t>(k) * n;
-        int o = 0;
-        for (const Blk& blk : B) {
-            const int c = blk.port0, m = blk.nport;
-            for (int t = 0; t < m; ++t) {
-                double s = 0.0;
-                for (int j = 0; j < m; ++j) s += Kb[c + j] * J[static_cast<size_t>(c + j) * 16 + t];
-                row[o + t] = (b == c + t ? 1.0 : 0.0) - s;
+    const Slot& s = slot_[g];
+    const int n = s.n;
+    const double* Kg = slotK_.data() + s.k;
+    int o = 0;
+    for (const Blk& blk : blocks[g]) {
+        const int m = blk.nport;
+        const double* Jc = jac.data() + static_cast<size_t>(blk.port0) * 16;
+        if (m == 2) {
+            const double j00 = Jc[0], j01 = Jc[1], j10 = Jc[16], j11 = Jc[17];
+            for (int k = 0; k < n; ++k) {
+                const double* Kb = Kg + static_cast<size_t>(k) * n + o;
+                double* row = M + static_cast<size_t>(k) * n + o;
+                row[0] = (k == o ? 1.0 : 0.0) - (Kb[0] * j00 + Kb[1] * j10);
+                row[1] = (k == o + 1 ? 1.0 : 0.0) - (Kb[0] * j01 + Kb[1] * j11);
             }
-            o += m;
+        } else {
+            for (int k = 0; k < n; ++k) {
+                const double* Kb = Kg + static_cast<size_t>(k) * n + o;
+                double* row = M + static_cast<size_t>(k) * n + o;
+                for (int t = 0; t < m; ++t) {
+                    double sum = 0.0;
+                    for (int j = 0; j < m; ++j) sum += Kb[j] * Jc[j * 16 + t];
+                    row[t] = (k == o + t ? 1.0 : 0.0) - sum;
+                }
+            }
         }
+        o += m;
     }
 }
 
+// Builds and factors the slot's matrix at the present Jacobians.
+bool Runner::factor(int g) {
+    const Slot& s = slot_[g];
+    double* lu = slotLu_.data() + s.k;
+    buildA(g, lu);
+    slotLuOk_[g] = luFactor(s.n, lu, slotPiv_.data() + s.ports);
+    return slotLuOk_[g];
+}
+
+// Newton's method with the chord shortcut: a step may reuse the slot's last factorisation (from an
+// earlier iteration or sample, so at slightly older Jacobians) instead of building and factoring
+// the matrix again. When such a step leaves the group unconverged, the next step refactors at the
+// present Jacobians, so the iteration never continues on stale factors. The line search of the
+// rescue stage always refactors.
 double Runner::solveGroup(int g) {
-    const std::vector<int>& P = portsOf[g];
-    const int n = static_cast<int>(P.size());
+    const Slot& s = slot_[g];
+    const int n = s.n;
+    const int* P = slotPorts_.data() + s.ports;
     const double limit = sweepIdx < 1 ? tol : tolRelaxed;
     double entry = 0.0;
+    bool stale = rescue;
     for (int it = 0;;) {
         const double R = groupResidual(g);
         if (it == 0) entry = R;
         if (!(R < kDiverged)) return R;
         if (R < limit) return entry;
-        buildA(g, A.data());
+        const bool reuse = slotLuOk_[g] && !stale;
+        if (!reuse && !factor(g)) return entry;
+        stale = true; // unless this step converges, the next one refactors
         for (int k = 0; k < n; ++k) dx[k] = -r[k];
-        if (!gaussSolve(n, A.data(), dx.data())) return entry;
+        luSolve(n, slotLu_.data() + s.k, slotPiv_.data() + s.ports, dx.data());
         double m = 0.0;
         for (int k = 0; k < n; ++k) {
             const double a = std::fabs(dx[k]);
@@ -124,8 +164,9 @@ double Runner::solveGroup(int g) {
 // Backtracks along the Newton step until the residual falls below R (halving up to
 // kLineTries times; the last try is taken whatever it gives).
 void Runner::lineSearch(int g, double scale, double R) {
-    const std::vector<int>& P = portsOf[g];
-    const int n = static_cast<int>(P.size());
+    const Slot& s = slot_[g];
+    const int n = s.n;
+    const int* P = slotPorts_.data() + s.ports;
     for (int k = 0; k < n; ++k) vBase[k] = v[P[k]];
     double alpha = 1.0;
     for (int t = 1; t <= kLineTries; ++t) {
@@ -170,8 +211,9 @@ void Runner::rescueSample() {
     maxIter = kRescueIter;
     maxStep = kRescueStep;
     rescue = true;
-    for (int c = 0; c < kRescueCalls; ++c)
-        if (solveGroup(nGroups) < tol) break;
+    bool done = false;
+    for (int c = 0; c < kRescueCalls && !done; ++c) done = solveGroup(nGroups) < tol;
+    if (!done && !(groupResidual(nGroups) < tol)) ++missed;
     maxIter = savedIter;
     maxStep = savedStep;
     rescue = false;

@@ -8,14 +8,17 @@ namespace dk {
 
 namespace {
 
-Mat transpose(const Mat& m) {
-    Mat t(m.c, m.r);
+// t = m transposed, in t's storage when it is large enough.
+void transposeInto(const Mat& m, Mat& t) {
+    t.r = m.c;
+    t.c = m.r;
+    t.a.resize(m.a.size());
     for (int i = 0; i < m.r; ++i)
         for (int j = 0; j < m.c; ++j) t(j, i) = m(i, j);
-    return t;
 }
 
-// Rows of the side-by-side matrix [parts...] in sparse form; every part has `rows` rows.
+// Rows of the side-by-side matrix [parts...] in sparse form; every part has `rows` rows. The
+// arrays keep their storage, so a rebuild with no more entries allocates nothing.
 void buildCsr(Sys::Csr& out, int rows, std::initializer_list<const Mat*> parts) {
     out.clear();
     int columns = 0;
@@ -34,7 +37,7 @@ void buildCsr(Sys::Csr& out, int rows, std::initializer_list<const Mat*> parts) 
 } // namespace
 
 void Sys::finish() {
-    Kt = transpose(K);
+    transposeInto(K, Kt);
     buildCsr(Cp, nPorts, {&Spx, &Spu});
     buildCsr(Ck, nPorts, {&K});
     buildCsr(Cx, nStates, {&Sxx, &Sxu, &Sxi});

@@ -37,6 +37,11 @@ struct Sys {
         // contiguous dot product beats indexed access.
         void fin(int ncols, bool allowDense);
 
+        // The rule fin applies to a matrix of that size with nnz stored entries.
+        static bool denseRule(long rows, long cols, long nnz, bool allowDense) {
+            return allowDense && cols > 7 && rows >= 1 && 10 * nnz >= 6 * rows * cols;
+        }
+
         // y = M x for every row; y is overwritten. Allocates nothing.
         void apply(const double* x, double* y) const;
 

@@ -5,23 +5,22 @@
 #include "engine/playback_head.h"
 #include "engine/triode.h"
 
-#include <cstdint>
-
 namespace trevak {
 
 namespace {
 
-// Switches are resistors so that the topology never depends on the Setting.
-struct Contacts {
-    double gx, gw, fn; // "G" - "X", "G" - "W", "F" - "N"
-};
-
+// The mode switch's contacts are resistors so that the topology never depends on the Setting.
 // Echo (0): the grid takes the playback bus, no feedback. Repeat (1): the same plus feedback.
 // Swell (2): the grid takes the swell bus, with feedback. Any other mode follows the rules:
 // G-X opens and G-W closes only in Swell, F-N is open only in Echo.
-Contacts modeContacts(const Parts& p, uint32_t mode) {
-    return {mode == 2 ? p.rOpen : p.rClosed, mode == 2 ? p.rClosed : p.rOpen,
-            mode == 0 ? p.rOpen : p.rClosed};
+bool gridTakesPlaybackBus(const Setting& s, int) { // "G" - "X"
+    return s.mode != 2;
+}
+bool gridTakesSwellBus(const Setting& s, int) { // "G" - "W"
+    return s.mode == 2;
+}
+bool feedbackClosed(const Setting& s, int) { // "F" - "N"
+    return s.mode != 0;
 }
 
 // Head k as the playback side sees it: the drum delivers the voltage at the winding's terminal
@@ -47,19 +46,18 @@ Built buildPb(const Parts& p, const Setting& s) {
     smallSignal(p.preOpV, p.preOpI, gm, rp);
     for (int k = 0; k < 4; ++k) addHead(h, s, k, gm, rp);
 
-    const Contacts sw = modeContacts(p, s.mode);
     n.r("T", "N", p.rFbDivTop);
     n.r("N", "0", p.rFbDivFoot);
     n.r("B", "X", p.rOutDivTop);
     n.r("X", "0", p.rOutDivFoot);
     n.r("G", "0", p.rV3Grid);
-    n.r("G", "X", sw.gx);
-    n.r("G", "W", sw.gw);
-    n.r("F", "N", sw.fn);
+    h.contact("G", "X", s, p.rClosed, p.rOpen, gridTakesPlaybackBus);
+    h.contact("G", "W", s, p.rClosed, p.rOpen, gridTakesSwellBus);
+    h.contact("F", "N", s, p.rClosed, p.rOpen, feedbackClosed);
     n.r("W", "0", p.rOpen);
     n.r("F", "0", p.rOpen);
     h.pot("F", "lt", "0", p.potFbTrim, p.fbTrimPos, Taper::linear);
-    h.pot("lt", "lw", "lb", p.potSwell, s.swell, Taper::linear);
+    h.pot("lt", "lw", "lb", p.potSwell, s, &Setting::swell, Taper::linear);
     n.r("lb", "0", p.rSwellFoot);
     n.c("lw", "g5b", p.cFbOut);
     n.c("g5b", "0", p.cFbGrid);
@@ -74,16 +72,16 @@ Built buildPb(const Parts& p, const Setting& s) {
     h.group(0);
 
     n.r("t1", "b4", p.rToneIn);
-    h.pot("b4", "bw", "b5", p.potBass, s.bass, Taper::linear);
+    h.pot("b4", "bw", "b5", p.potBass, s, &Setting::bass, Taper::linear);
     n.r("b5", "0", p.rBassFoot);
     n.c("b4", "bw", p.cBassTop);
     n.c("bw", "b5", p.cBassFoot);
     n.r("bw", "vo", p.rBassOut);
     n.c("t1", "tt", p.cTrebleIn);
-    h.pot("tt", "tw", "tb", p.potTreble, s.treble, Taper::linear);
+    h.pot("tt", "tw", "tb", p.potTreble, s, &Setting::treble, Taper::linear);
     n.c("tb", "0", p.cTrebleFoot);
     n.r("tw", "vo", 1.0);
-    h.pot("vo", "vw", "0", p.potVolume, s.volume, Taper::log);
+    h.pot("vo", "vw", "0", p.potVolume, s, &Setting::volume, Taper::log);
     n.r("vw", "mx", p.rMixEcho);
     n.r("dry", "mx", p.rMixDry);
     n.r("mx", "0", p.rMixFoot);

@@ -26,12 +26,12 @@ Built buildRec(const Parts& p, const Setting& s) {
     h.group(0);
 
     n.c("p4", "p1", p.cV4aOut);
-    h.pot("p1", "dry", "0", p.potDry, s.dry, Taper::linear);
+    h.pot("p1", "dry", "0", p.potDry, s, &Setting::dry, Taper::linear);
     // The playback mixer (rMixDry into rMixFoot) loads the dry tap.
     n.r("dry", "0", p.rMixDry + p.rMixFoot);
     n.r("p1", "n6", p.rMixIn);
     n.c("p1", "n6", p.cMixIn);
-    h.pot("n6", "iw", "0", p.potInput, s.input, Taper::log);
+    h.pot("n6", "iw", "0", p.potInput, s, &Setting::input, Taper::log);
     n.c("iw", "g5a", p.cV5aIn);
     n.r("g5a", "0", p.rV5aGrid);
     h.tri(kEcc83, "g5a", "pm", "k5a"); // V5a

@@ -5,8 +5,9 @@
 // rate sample at a time. Below a base rate of 88 kHz the record side and the drum run at twice the
 // base rate between half-band filters; the playback side always runs at the base rate.
 //
-// Single-threaded: init and apply allocate and run on the activation thread or, for apply, on the
-// audio thread at control rate; step allocates, locks and throws nothing. The shell reads and
+// Single-threaded: init allocates and runs on the activation thread; apply runs on the audio thread
+// at control rate and, once init has run, allocates nothing; step allocates, locks and throws
+// nothing. The shell reads and
 // writes the public scalars between samples.
 
 #include <vector>
@@ -18,6 +19,8 @@
 #include "engine/setting.h"
 
 namespace trevak {
+
+struct SettledPoint;
 
 // The states of a runner that carry from sample to sample.
 struct RunnerState {
@@ -60,8 +63,11 @@ public:
     double eyeAttack = 0;
     double eyeRelease = 0;
 
-    // Brings both circuits in line with s: rebuilds and recompiles them; the solver states carry
-    // over. Allocates; exceptions from allocation propagate.
+    // Brings both circuits in line with s; the solver states carry over. A Setting changes only
+    // resistor values, so a compiled stage takes them in place (rank-one updates of the cached
+    // inverse, or a new inversion when many contacts change) without allocating. A stage not yet
+    // compiled, or one whose new nodal matrix is singular, is rebuilt and compiled afresh, which
+    // allocates; exceptions from allocation propagate.
     void apply(const Setting& s);
 
     // One input sample on the digital scale (full scale 1.0) to one output sample on the same
@@ -69,7 +75,9 @@ public:
     double step(double x);
 
     // Prepares a freshly constructed engine for a host rate: rates, drum, both circuits warmed up
-    // to their operating point, calibration. Allocates; exceptions propagate.
+    // to their operating point, calibration. Allocates; exceptions propagate. The warm-up and the
+    // drum's filter design are shared with later inits in the process (init_cache.h), which
+    // therefore cost a fraction of the first; the result is the same bit for bit.
     void init(double hostRate, const Setting& s, double mainsHz, double levelVolts,
               double varispeed);
 
@@ -84,7 +92,7 @@ private:
     double playback();
     void follow(double current);
     void warmUp();
-    void transferOperatingPoint(const Net1& settledRec, const Net1& settledPb);
+    SettledPoint settle(const Setting& nominal);
     void calibrate();
     void keepRestPoint();
 

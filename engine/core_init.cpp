@@ -10,6 +10,7 @@
 
 #include "dk/analysis.h"
 #include "engine/core.h"
+#include "engine/init_cache.h"
 #include "engine/playback_head.h"
 
 namespace trevak {
@@ -33,6 +34,27 @@ constexpr double kTwoPi = 6.283185307179586;
 // then leaves the heads 3.6 base-rate samples earlier relative to the dry signal (74 us at 48 kHz).
 double loopLatencyAtTwiceTheRate() {
     return 2 * (hbPairDelay() + 1) - 1;
+}
+
+// A stage settled at the settling rate under the given inputs, as node and port voltages.
+SettledStage atRest(const Net1& stage, const std::vector<double>& inputs) {
+    return {dk::nodeVoltages(stage.net, kSettleRate, stage.run.x, inputs, stage.run.i),
+            stage.run.v};
+}
+
+// Presets a freshly compiled stage to a settled operating point: every capacitor holds the history
+// current of a capacitor at rest at its voltage (with the new system's companion conductance),
+// inductors carry no current, and the device ports start where they settled.
+void presetAtRest(Net1& stage, const SettledStage& settled) {
+    const std::vector<double>& V = settled.nodes;
+    dk::Runner& run = stage.run;
+    for (double& x : run.x) x = 0;
+    for (size_t j = 0; j < stage.net.cap.size(); ++j) {
+        const dk::Net::R2& c = stage.net.cap[j];
+        run.x[j] = -run.sys.gc[j] * (V[c.a] - V[c.b]);
+    }
+    run.v = settled.ports;
+    run.vPrev = settled.ports;
 }
 
 double limitVarispeed(double v) {
@@ -71,27 +93,26 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     fullScale = levelVolts;
     mainsHz = mains;
     varispeed = limitVarispeed(speedFactor);
-    const HeadWinding winding(parts);
-    drum.setup(osFactor * base, mainsHz, varispeed,
-               [&winding](double hz) { return winding.at(hz); });
+    const double drumRate = osFactor * base;
+    const std::shared_ptr<const FirTable> table = sharedFirTable(drumRate, drum, parts, [&] {
+        const HeadWinding winding(parts);
+        return drum.designTable(drumRate, [&winding](double hz) { return winding.at(hz); });
+    });
+    drum.setupWithTable(drumRate, mainsHz, varispeed, *table);
     drum.readAdvance = osFactor == 2 ? loopLatencyAtTwiceTheRate() : 0.0;
 
     for (double& h : heads) h = 0;
-    fb = dry = 0;
-    pbRate = recRate = kSettleRate;
-    rec.fresh();
-    pb.fresh();
-    apply(nominal);
-    warmUp();
-
-    const Net1 settledRec = rec;
-    const Net1 settledPb = pb;
+    const std::shared_ptr<const SettledPoint> settled =
+        sharedSettledPoint(nominal, parts, [&] { return settle(nominal); });
+    fb = settled->fb;
+    dry = settled->dry;
     pbRate = base;
     recRate = osFactor * base;
     rec.fresh();
     pb.fresh();
     apply(nominal);
-    transferOperatingPoint(settledRec, settledPb);
+    presetAtRest(rec, settled->rec);
+    presetAtRest(pb, settled->pb);
 
     upIn.clear();
     upFb.clear();
@@ -113,7 +134,24 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     keepRestPoint();
 }
 
-// Switches the unit on: 4 s at the settling rate with the supplies ramped up over the first 0.2 s.
+// Switches the unit on at the settling rate and keeps where both circuits came to rest. Depends
+// only on the working setting and the parts, so the result is shared (init_cache.h).
+SettledPoint Core::settle(const Setting& nominal) {
+    fb = dry = 0;
+    pbRate = recRate = kSettleRate;
+    rec.fresh();
+    pb.fresh();
+    apply(nominal);
+    warmUp();
+    SettledPoint point;
+    point.rec = atRest(rec, {0, parts.b1, parts.b2, parts.b3, fb});
+    point.pb = atRest(pb, {dry, 0, 0, 0, 0, parts.b2});
+    point.fb = fb;
+    point.dry = dry;
+    return point;
+}
+
+// 4 s at the settling rate with the supplies ramped up over the first 0.2 s.
 void Core::warmUp() {
     const int steps = static_cast<int>(4 * pbRate);
     const int ramp = static_cast<int>(0.2 * pbRate);
@@ -128,31 +166,6 @@ void Core::warmUp() {
         pb.run.step(up, yp);
         fb = yp[1];
     }
-}
-
-namespace {
-
-// Presets a freshly compiled stage to the node voltages of a settled one: every capacitor holds
-// the history current of a capacitor at rest at its voltage (with the new system's companion
-// conductance), inductors carry no current, and the device ports start where they settled.
-void presetAtRest(Net1& stage, const Net1& settled, const std::vector<double>& inputs) {
-    const std::vector<double> V =
-        dk::nodeVoltages(settled.net, kSettleRate, settled.run.x, inputs, settled.run.i);
-    dk::Runner& run = stage.run;
-    for (double& x : run.x) x = 0;
-    for (size_t j = 0; j < stage.net.cap.size(); ++j) {
-        const dk::Net::R2& c = stage.net.cap[j];
-        run.x[j] = -run.sys.gc[j] * (V[c.a] - V[c.b]);
-    }
-    run.v = settled.run.v;
-    run.vPrev = settled.run.v;
-}
-
-} // namespace
-
-void Core::transferOperatingPoint(const Net1& settledRec, const Net1& settledPb) {
-    presetAtRest(rec, settledRec, {0, parts.b1, parts.b2, parts.b3, fb});
-    presetAtRest(pb, settledPb, {dry, 0, 0, 0, 0, parts.b2});
 }
 
 // Scales the recording so that a 3 sqrt 2 V swing at the record amplifier plate reaches the

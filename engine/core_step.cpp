@@ -22,14 +22,31 @@ void load(Net1& stage, Built built, double rate) {
     stage.run.groupId = stage.built.group;
     stage.run.fn = devFn;
     stage.run.set(stage.comp.compile(stage.net, rate));
+    stage.ohms.resize(stage.net.res.size());
+}
+
+// A Setting changes only resistor values (pots and switch contacts), so a stage already compiled
+// takes it by rewriting those values and recompiling in place: no netlist is built and nothing is
+// allocated. False when the stage has no compile to start from or the new values make its nodal
+// matrix singular; it must then be built and compiled afresh.
+bool revalue(Net1& stage, const Setting& s) {
+    std::vector<double>& ohms = stage.ohms;
+    const size_t count = stage.net.res.size();
+    if (ohms.size() != count || stage.built.net.res.size() != count) return false;
+    for (size_t k = 0; k < count; ++k) ohms[k] = stage.net.res[k].v;
+    stage.built.knobs.write(s, ohms);
+    if (!stage.comp.recompile(ohms, stage.run.sys)) return false;
+    for (size_t k = 0; k < count; ++k) stage.net.res[k].v = stage.built.net.res[k].v = ohms[k];
+    stage.run.refresh();
+    return true;
 }
 
 } // namespace
 
 void Core::apply(const Setting& s) {
     setting = s;
-    load(rec, buildRec(parts, s), recRate);
-    load(pb, buildPb(parts, s), pbRate);
+    if (!revalue(rec, s)) load(rec, buildRec(parts, s), recRate);
+    if (!revalue(pb, s)) load(pb, buildPb(parts, s), pbRate);
 }
 
 double Core::step(double x) { return osFactor == 2 ? stepOversampled(x) : stepBase(x); }

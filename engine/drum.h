@@ -13,6 +13,7 @@
 // targetSpeed, wowDepth, wearDepth and headTarget (at activation also headPos) between samples.
 // setup allocates; read, write and clear never allocate.
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,9 @@ namespace trevak {
 // The electrical side of a playback head at frequency hz (Hz): the voltage the playback circuit
 // receives per volt induced in the head.
 using WindingResponse = std::function<std::complex<double>(double hz)>;
+
+// Playback filters on the grid of speeds, kFirEntries of them (see drum_filter.h).
+using FirTable = std::vector<std::vector<double>>;
 
 struct Drum {
     double fs = 48000;            // drum sample rate (the record-side rate), Hz
@@ -65,6 +69,10 @@ struct Drum {
     std::vector<float> playRaw;                // play before the wear blur, size entries
     std::vector<float> wear; // extra spacing recorded with each sample, size entries
     std::vector<std::vector<float>> blurKernels; // one-sided spreading kernels, widest last
+    // read's cache of each head's lag behind the record head as a fraction of a revolution, with
+    // the cosine and sine of that angle (NaN: not yet computed).
+    double wowLag[4] = {NAN, NAN, NAN, NAN};
+    double wowLagCos[4] = {}, wowLagSin[4] = {};
 
     // Sizes and fills everything for drum rate fs (Hz) and sets the speed for the mains frequency
     // (Hz) and varispeed factor. Leaves head positions, rng, wobble depths and calibration alone.
@@ -72,6 +80,14 @@ struct Drum {
     // heads deliver the voltage at the winding's terminal; without it they deliver the voltage
     // induced in the head.
     void setup(double fs, double mainsHz, double varispeed, const WindingResponse& winding = {});
+
+    // The same with the filter table ready-made by designTable for this rate: engines at one rate
+    // can share a single design (it dominates setup's cost).
+    void setupWithTable(double fs, double mainsHz, double varispeed, const FirTable& table);
+
+    // The filter table setup makes for drum rate fs, from this drum's nominalSpeed, spacing and
+    // gap and the winding. Reads nothing else of the drum. Allocates.
+    FirTable designTable(double fs, const WindingResponse& winding) const;
 
     // Records one sample of record head current (A) at pos and advances pos.
     void write(double current);

@@ -34,6 +34,13 @@ int designPoints(double fs);
 std::vector<double> playbackFilter(double fs, int half, double v, double spacing, double gap,
                                    const std::vector<std::complex<double>>& winding = {});
 
+// The same for several speeds at once, one filter per entry of speeds; each filter is exactly the
+// one playbackFilter gives for its speed.
+std::vector<std::vector<double>> playbackFilters(double fs, int half,
+                                                 const std::vector<double>& speeds, double spacing,
+                                                 double gap,
+                                                 const std::vector<std::complex<double>>& winding);
+
 // |sum over n of h[half + n] exp(-i 2 pi hz n / fs)| / (2 pi hz): the gain of a centred FIR at hz
 // relative to an ideal differentiator.
 double differentiatorGain(const std::vector<double>& h, int half, double fs, double hz);

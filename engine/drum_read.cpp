@@ -39,17 +39,30 @@ void Drum::read(double* out) {
     }
     phase += 1.0 / (tRev * fs);
     if (phase >= 1.0) phase -= 1.0;
-    const double e = std::sin(kTwoPi * phase);
-    const double wowNow = wowDepth > 0 ? std::cos(kTwoPi * phase) : 0.0;
+    const bool wobble = wowDepth > 0;
+    double e, wowNow = 0.0;
+    if (wobble)
+        sincos(kTwoPi * phase, &e, &wowNow);
+    else
+        e = std::sin(kTwoPi * phase);
 
     for (int k = 0; k < 4; ++k) {
         const double d = tHead * headPos[k]; // head delay at the present speed, s
         // Read delay in samples, less the playback filter's delay that the ring already holds and
         // the latency the engine's rate conversions add.
         double F = (1.0 + eccentricity * e) * d * fs - firHalf - readAdvance;
-        // Speed wobble: the surface passed the head distance faster or slower than nominal.
-        if (wowDepth > 0)
-            F -= wowDepth * tRev / kTwoPi * (std::cos(kTwoPi * (phase - d / tRev)) - wowNow) * fs;
+        // Speed wobble: the surface passed the head distance faster or slower than nominal. The
+        // angle the head lags the record head changes only while heads or speed glide, so its
+        // cosine and sine are kept and cos(2 pi (phase - lag)) comes from the angle sum.
+        if (wobble) {
+            const double lag = d / tRev;
+            if (!(lag == wowLag[k])) {
+                wowLag[k] = lag;
+                sincos(kTwoPi * lag, &wowLagSin[k], &wowLagCos[k]);
+            }
+            const double then = wowNow * wowLagCos[k] + e * wowLagSin[k];
+            F -= wowDepth * tRev / kTwoPi * (then - wowNow) * fs;
+        }
         const double whole = std::trunc(F);
         int g = pos - static_cast<int>(whole);
         while (g < 0) g += size;

@@ -39,30 +39,37 @@ std::vector<std::complex<double>> sampleWinding(const WindingResponse& winding, 
     return w;
 }
 
-// Fills the filter table; every filter is scaled by the nominal filter's gain at 1 kHz, so that
-// filter keeps exactly the differentiator's gain there and the others their level relative to it.
-void fillFirTable(Drum& d, const WindingResponse& winding) {
-    const std::vector<std::complex<double>> w = sampleWinding(winding, d.fs);
-    auto design = [&](int e) {
-        const double v = d.nominalSpeed * std::pow(1.2, (e - kFirNominal) / 2.0);
-        return playbackFilter(d.fs, d.firHalf, v, d.spacing, d.gap, w);
-    };
-    d.firTable.assign(kFirEntries, {});
-    d.firTable[kFirNominal] = design(kFirNominal);
-    const double g16 = differentiatorGain(d.firTable[kFirNominal], d.firHalf, d.fs, 1000.0);
-    for (int e = 0; e < kFirEntries; ++e) {
-        if (e != kFirNominal) d.firTable[e] = design(e);
-        // A non-positive nominal gain (degenerate parameters) falls back to each filter's own gain.
-        double g = g16;
-        if (!(g16 > 0)) g = differentiatorGain(d.firTable[e], d.firHalf, d.fs, 1000.0);
-        if (g > 0)
-            for (double& t : d.firTable[e]) t /= g;
-    }
+int firHalfAt(double fs) {
+    return static_cast<int>(std::ceil(0.0012 * fs));
 }
 
 } // namespace
 
+// Every filter is scaled by the nominal filter's gain at 1 kHz, so that filter keeps exactly the
+// differentiator's gain there and the others their level relative to it.
+FirTable Drum::designTable(double rate, const WindingResponse& winding) const {
+    const int half = firHalfAt(rate);
+    std::vector<double> speeds(kFirEntries);
+    for (int e = 0; e < kFirEntries; ++e)
+        speeds[e] = nominalSpeed * std::pow(1.2, (e - kFirNominal) / 2.0);
+    FirTable table =
+        playbackFilters(rate, half, speeds, spacing, gap, sampleWinding(winding, rate));
+    const double g16 = differentiatorGain(table[kFirNominal], half, rate, 1000.0);
+    for (std::vector<double>& h : table) {
+        // A non-positive nominal gain (degenerate parameters) falls back to each filter's own gain.
+        double g = g16;
+        if (!(g16 > 0)) g = differentiatorGain(h, half, rate, 1000.0);
+        if (g > 0)
+            for (double& t : h) t /= g;
+    }
+    return table;
+}
+
 void Drum::setup(double rate, double mainsHz, double varispeed, const WindingResponse& winding) {
+    setupWithTable(rate, mainsHz, varispeed, designTable(rate, winding));
+}
+
+void Drum::setupWithTable(double rate, double mainsHz, double varispeed, const FirTable& table) {
     fs = rate;
     speedGlide = 1.0 - std::exp(-1.0 / (0.4 * fs));
     headGlide = 1.0 - std::exp(-1.0 / (0.15 * fs));
@@ -77,10 +84,10 @@ void Drum::setup(double rate, double mainsHz, double varispeed, const WindingRes
     recState = 0;
     phase = 0;
 
-    firHalf = static_cast<int>(std::ceil(0.0012 * fs));
+    firHalf = firHalfAt(fs);
     firLen = 2 * firHalf + 1;
     fir.assign(firLen, 0.0);
-    fillFirTable(*this, winding);
+    firTable = table;
 
     blurLag = static_cast<int>(std::ceil(0.004 * fs));
     playRaw.assign(size, 0.0f);

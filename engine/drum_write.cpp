@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "engine/drum.h"
+#include "engine/ring_sums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,39 +16,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // ln 3000: the width range of the blur kernels, 0.02 .. 60 samples.
 constexpr double kLogBlurRange = 8.006367567650246;
 constexpr int kLastKernel = 159;
-
-// sum over k = 0 .. taps - 1 of h[k] ring[newest - k], wrapping below index 0. Split into two
-// contiguous runs; the summation order is that of k, so the result does not depend on where the
-// ring wraps.
-double ringDot(const double* h, int taps, const float* ring, int size, int newest) {
-    double s = 0.0;
-    const int head = std::min(newest + 1, taps);
-    const float* x = ring + newest;
-    for (int k = 0; k < head; ++k) s += h[k] * double(x[-k]);
-    x = ring + newest + size;
-    for (int k = head; k < taps; ++k) s += h[k] * double(x[-k]);
-    return s;
-}
-
-// Symmetric spreads of ring[j] by the one-sided kernels a and b (b at least as long as a):
-// k[0] ring[j] + sum over l >= 1 of k[l] (ring[j + l] + ring[j - l]), indices wrapped into the
-// ring. Both sums run in one loop for speed; each keeps its own order of terms.
-void spread2(const std::vector<float>& a, const std::vector<float>& b, const float* ring, int size,
-             int j, double& sa, double& sb) {
-    sa = double(a[0]) * ring[j];
-    sb = double(b[0]) * ring[j];
-    const int ta = static_cast<int>(a.size());
-    const int tb = static_cast<int>(b.size());
-    for (int l = 1; l < tb; ++l) {
-        int up = j + l;
-        if (up >= size) up -= size;
-        int down = j - l;
-        if (down < 0) down += size;
-        const double pair = double(ring[up]) + double(ring[down]);
-        if (l < ta) sa += double(a[l]) * pair;
-        sb += double(b[l]) * pair;
-    }
-}
 
 } // namespace
 
@@ -67,7 +35,7 @@ void Drum::write(double current) {
     mag[pos] = static_cast<float>(m);
 
     const float v =
-        static_cast<float>(ringDot(fir.data(), firLen, mag.data(), size, pos) * playGain);
+        static_cast<float>(ringFilterSum(fir.data(), firLen, mag.data(), size, pos) * playGain);
     play[pos] = v;
     playRaw[pos] = v;
 
@@ -96,8 +64,11 @@ void Drum::write(double current) {
             const double a = std::log(u) / kLogBlurRange * kLastKernel;
             const int i = std::min(static_cast<int>(a), kLastKernel - 1);
             const double f = a - i;
+            const std::vector<float>& ka = blurKernels[i];
+            const std::vector<float>& kb = blurKernels[i + 1];
             double narrow, wide;
-            spread2(blurKernels[i], blurKernels[i + 1], playRaw.data(), size, j, narrow, wide);
+            ringSpreads(ka.data(), static_cast<int>(ka.size()), kb.data(),
+                        static_cast<int>(kb.size()), playRaw.data(), size, j, narrow, wide);
             play[j] = static_cast<float>((1.0 - f) * narrow + f * wide);
         }
     }

@@ -29,25 +29,26 @@ void Helpers::coil(const std::string& a, const std::string& b, double henry) {
 }
 
 double Helpers::taper(double position, Taper kind) {
-    double p = position;
-    if (!std::isfinite(p))
-        p = 0.5;
-    else if (p <= 0.0)
-        p = 0.0;
-    else if (p >= 1.0)
-        p = 1.0;
-    if (kind == Taper::linear) return p;
-    // Audio taper: exponential in the position, 0 and 1 at the ends and 0.15 at mid travel
-    // (a = 289/9, so sqrt(a) - 1 = 0.15 (a - 1)).
-    constexpr double a = 32.111111111111114;
-    return (std::pow(a, p) - 1.0) / (a - 1.0);
+    return taperFraction(position, kind);
 }
 
 void Helpers::pot(const std::string& top, const std::string& wiper, const std::string& bottom,
                   double ohms, double position, Taper kind) {
     const double t = taper(position, kind);
-    net.r(top, wiper, std::max(1.0, ohms * (1.0 - t)));
-    net.r(wiper, bottom, std::max(1.0, ohms * t));
+    net.r(top, wiper, potTop(ohms, t));
+    net.r(wiper, bottom, potBottom(ohms, t));
+}
+
+void Helpers::pot(const std::string& top, const std::string& wiper, const std::string& bottom,
+                  double ohms, const Setting& s, SettingResistors::Field position, Taper kind) {
+    built.knobs.pots.push_back({static_cast<int>(net.res.size()), ohms, position, kind});
+    pot(top, wiper, bottom, ohms, s.*position, kind);
+}
+
+void Helpers::contact(const std::string& a, const std::string& b, const Setting& s, double closed,
+                      double open, SettingResistors::Closed isClosed, int arg) {
+    built.knobs.switches.push_back({static_cast<int>(net.res.size()), closed, open, isClosed, arg});
+    net.r(a, b, isClosed(s, arg) ? closed : open);
 }
 
 void Helpers::src(const std::string& node, double ohms, int input) {

@@ -9,13 +9,12 @@
 #include "dk/netlist.h"
 #include "engine/built.h"
 #include "engine/parts.h"
+#include "engine/setting_resistors.h"
 
 #include <string>
 #include <vector>
 
 namespace trevak {
-
-enum class Taper { linear, log };
 
 struct Helpers {
     dk::Net& net;
@@ -36,6 +35,14 @@ struct Helpers {
     // non-finite counts as 0.5) with the given taper. Neither half drops below 1 ohm.
     void pot(const std::string& top, const std::string& wiper, const std::string& bottom,
              double ohms, double position, Taper kind);
+    // The same for a pot the user turns: its position is s.*position, and its halves are recorded
+    // in built.knobs so that a later Setting can rewrite them in place.
+    void pot(const std::string& top, const std::string& wiper, const std::string& bottom,
+             double ohms, const Setting& s, SettingResistors::Field position, Taper kind);
+    // A switch contact from a to b: `closed` ohms while isClosed(s, arg), else `open`; recorded in
+    // built.knobs like a turned pot.
+    void contact(const std::string& a, const std::string& b, const Setting& s, double closed,
+                 double open, SettingResistors::Closed isClosed, int arg = 0);
     // Input number `input` (volts) drives `node` through `ohms` to ground.
     void src(const std::string& node, double ohms, int input);
     // Current g * (V(c) - V(d)) through the source from a to b.

@@ -7,6 +7,7 @@
 
 #include <complex>
 #include <string>
+#include <vector>
 
 #include "dk/compiler.h"
 #include "dk/netlist.h"
@@ -20,6 +21,7 @@ struct Net1 {
     dk::Runner run;
     dk::Compiler comp;
     Built built;
+    std::vector<double> ohms; // scratch for a value-only apply: one entry per resistor
 
     // Forgets the solver and the compiler cache, so that the next compile is a full one; net and
     // built stay.

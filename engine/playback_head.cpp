@@ -11,6 +11,18 @@
 
 namespace trevak {
 
+namespace {
+
+// Head button contacts: to the feedback bus "T" and to the playback bus "B".
+bool feedsBack(const Setting& s, int k) {
+    return s.feed[k];
+}
+bool plays(const Setting& s, int k) {
+    return s.play[k];
+}
+
+} // namespace
+
 std::string headNode(const char* prefix, int k) {
     std::string node(prefix);
     node += std::to_string(k);
@@ -42,8 +54,8 @@ void addPreamp(Helpers& h, const Setting& s, int k, double gm, double rp) {
     n.c(pp, hk, p.cPreOut);
     h.pot(hk, sw, "0", p.potHead, p.headPotPos, Taper::linear);
     n.r(sw, "W", p.rSwellBus);
-    n.r(hk, "T", s.feed[k] ? p.rHeadButton : p.rOpen);
-    n.r(hk, "B", s.play[k] ? p.rHeadButton : p.rOpen);
+    h.contact(hk, "T", s, p.rHeadButton, p.rOpen, feedsBack, k);
+    h.contact(hk, "B", s, p.rHeadButton, p.rOpen, plays, k);
 }
 
 HeadWinding::HeadWinding(const Parts& p) {

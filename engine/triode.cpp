@@ -14,15 +14,28 @@ struct Law { // one current and its derivatives by Vgk and Vpk
     double i = 0, dg = 0, dp = 0;
 };
 
+// The tables the laws read, fetched once per device call.
+struct Tables {
+    const b15::Tab1& grid = b15::tabGrid();
+    const b15::Tab1& phi126 = b15::tabPhi126();
+    const b15::Tab1& softplus = b15::tabSoftplus();
+    const b15::PowTab& pow135 = b15::tabPow135();
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
 // Grid diode: Ig = 6.177e-4 (softplus(9.901 Vgk) / 9.901)^1.314, the same for both types up to a
 // scale. Below x = -20 the current is under 1e-16 A and is taken as exactly zero; above x = 35
 // softplus(x) equals x to double precision, so the closed power law takes over from the table.
-Law gridCurrent(double vgk) {
+inline Law gridCurrent(const Tables& t, double vgk) {
     const double x = 9.901 * vgk;
     if (x < -20.0) return {};
     if (x <= 35.0) {
         double f, df;
-        b15::tabGrid().eval(x, f, df);
+        t.grid.eval(x, f, df);
         return {3.0370735940579828e-5 * f, 3.0070065654768085e-4 * df, 0.0};
     }
     return {6.177e-4 * std::pow(vgk, 1.314), 8.116578e-4 * std::pow(vgk, 0.314), 0.0};
@@ -31,13 +44,13 @@ Law gridCurrent(double vgk) {
 // ECC83 plate: E = 0.002019059 (softplus(x) / 2.02928)^1.26 with x = 2.02928 (Vgk + Vpk / 100),
 // times (1 - e^-Vpk) so that the current vanishes smoothly as the plate voltage reaches zero; that
 // factor is 1 to double precision above 38 V and is dropped there.
-Law ecc83Plate(double vgk, double vpk) {
+inline Law ecc83Plate(const Tables& t, double vgk, double vpk) {
     const double x = 2.02928 * (vgk + vpk / 100.0);
     if (vpk <= 0.0 || x < -40.0) return {};
     double e, de;
     if (x <= 35.0) {
         double p, dp;
-        b15::tabPhi126().eval(x, p, dp);
+        t.phi126.eval(x, p, dp);
         e = 8.277479640861842e-4 * p;
         de = 1.679732388560812e-3 * dp;
     } else {
@@ -52,8 +65,9 @@ Law ecc83Plate(double vgk, double vpk) {
 }
 
 // ECC82 plate, a Koren-type law: E1 = Vpk softplus(Kp (1/mu + Vgk / sqrt(Kvb + Vpk^2))) / Kp,
-// Ip = E1^Ex / Kg1 with mu = 20.73, Kp = 85.3, Kvb = 992, Kg1 = 751.3, Ex = 1.35.
-Law ecc82Plate(double vgk, double vpk) {
+// Ip = E1^Ex / Kg1 with mu = 20.73, Kp = 85.3, Kvb = 992, Kg1 = 751.3, Ex = 1.35. Softplus and its
+// slope, the sigmoid, come from one table, E1^1.35 from the power table.
+inline Law ecc82Plate(const Tables& t, double vgk, double vpk) {
     constexpr double invMu = 0.048239266763145196;
     constexpr double kp = 85.3;
     if (vpk <= 0.0) return {};
@@ -61,14 +75,10 @@ Law ecc82Plate(double vgk, double vpk) {
     const double y = kp * (vgk / f + invMu);
     if (y < -40.0) return {};
     double s = 1.0, l = y; // sigmoid and softplus; beyond 35 they are 1 and y in double precision
-    if (y <= 35.0) {
-        const double ey = std::exp(y);
-        s = ey / (1.0 + ey);
-        l = std::log1p(ey);
-    }
+    if (y <= 35.0) t.softplus.eval(y, l, s);
     const double e1 = vpk * l / kp;
     if (e1 <= 0.0) return {};
-    const double ip = std::exp(1.35 * std::log(e1)) / 751.3;
+    const double ip = t.pow135.eval(e1) / 751.3;
     const double q = 1.35 * ip / e1;
     return {ip, q * vpk * s / f, q * (l / kp - s * vgk * vpk * vpk / (f * f * f))};
 }
@@ -76,15 +86,16 @@ Law ecc82Plate(double vgk, double vpk) {
 } // namespace
 
 void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
+    const Tables& t = tables();
     const double vgk = v[0], vpk = v[1];
-    Law g = gridCurrent(vgk);
+    Law g = gridCurrent(t, vgk);
     Law p;
     if (d.kind == kEcc82) {
         g.i *= 0.53; // the ECC82 grid conducts about half as much as the ECC83
         g.dg *= 0.53;
-        p = ecc82Plate(vgk, vpk);
+        p = ecc82Plate(t, vgk, vpk);
     } else {
-        p = ecc83Plate(vgk, vpk);
+        p = ecc83Plate(t, vgk, vpk);
     }
     i[0] = g.i;
     i[1] = p.i;
@@ -97,16 +108,17 @@ void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
 double smallSignal(double va, double ia, double& gm, double& rp) {
     // Bisection on the grid voltage: the plate current rises monotonically with Vgk, and 80
     // halvings of the 6 V bracket reach the resolution of a double.
+    const Tables& t = tables();
     double lo = -5.0, hi = 1.0;
     for (int k = 0; k < 80; ++k) {
         const double g = (lo + hi) / 2;
-        if (ia < ecc83Plate(g, va).i)
+        if (ia < ecc83Plate(t, g, va).i)
             hi = g;
         else
             lo = g;
     }
     const double vgk = (lo + hi) / 2;
-    const Law p = ecc83Plate(vgk, va);
+    const Law p = ecc83Plate(t, vgk, va);
     gm = p.dg;
     rp = 1.0 / p.dp;
     return vgk;

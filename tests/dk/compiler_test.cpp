@@ -6,6 +6,7 @@
 #include "dk/compiler.h"
 #include "dk/runner.h"
 #include "tests/dk/circuits.h"
+#include "tests/support/alloc_counter.h"
 
 #include <cmath>
 #include <functional>
@@ -293,6 +294,59 @@ TEST(CompilerCache, SameTopoComparesEverythingButResistorValues) {
         k.change(other);
         EXPECT_EQ(dk::Compiler::sameTopo(base, other), k.same) << k.what;
     }
+}
+
+void expectBitIdentical(const dk::Sys& a, const dk::Sys& b) {
+    const std::pair<const dk::Mat*, const dk::Mat*> mats[] = {
+        {&a.Sxx, &b.Sxx}, {&a.Sxu, &b.Sxu}, {&a.Sxi, &b.Sxi}, {&a.Spx, &b.Spx}, {&a.Spu, &b.Spu},
+        {&a.K, &b.K},     {&a.Syx, &b.Syx}, {&a.Syu, &b.Syu}, {&a.Syi, &b.Syi}, {&a.Kt, &b.Kt}};
+    for (const auto& [x, y] : mats) {
+        EXPECT_EQ(x->r, y->r);
+        EXPECT_EQ(x->c, y->c);
+        EXPECT_EQ(x->a, y->a);
+    }
+    const std::pair<const dk::Sys::Csr*, const dk::Sys::Csr*> csrs[] = {
+        {&a.Cp, &b.Cp}, {&a.Ck, &b.Ck}, {&a.Cx, &b.Cx}, {&a.Cy, &b.Cy}};
+    for (const auto& [x, y] : csrs) {
+        EXPECT_EQ(x->rowStart, y->rowStart);
+        EXPECT_EQ(x->col, y->col);
+        EXPECT_EQ(x->val, y->val);
+    }
+}
+
+// Recompiling in place from resistor values follows compile's rules (rank-one updates, a new
+// inversion below 10 ohm, beyond twelve changes and after sixteen updates) and gives its results
+// bit for bit, without allocating once the first compile is done.
+TEST(CompilerCache, RecompileInPlaceMatchesCompileAndAllocatesNothing) {
+    std::vector<double> pot = {0.1, 0.5, 0.9, 0.3, 0.2, 0.6};
+    dk::Compiler inPlace, reference;
+    dk::Sys sys = inPlace.compile(ladder(pot), kFs);
+    reference.compile(ladder(pot), kFs);
+    std::vector<double> ohms(ladder(pot).res.size());
+    size_t allocations = 0;
+    std::vector<int> full;
+    for (int move = 1; move <= 28; ++move) {
+        pot[move % pot.size()] = std::fmod(0.37 * move, 1.0);
+        dk::Net net = ladder(pot);
+        if (move == 5) net.res[2].v = 4.0; // below 10 ohm: inverted anew
+        if (move == 9)
+            for (int k = 0; k < 13; ++k) net.res[k].v *= 1.01; // more than twelve changes
+        for (size_t k = 0; k < ohms.size(); ++k) ohms[k] = net.res[k].v;
+        const trevaktest::AllocationGuard guard;
+        ASSERT_TRUE(inPlace.recompile(ohms, sys));
+        allocations += guard.count();
+        const dk::Sys ref = reference.compile(net, kFs);
+        ASSERT_EQ(inPlace.updates, reference.updates) << move;
+        if (inPlace.updates == 0) full.push_back(move);
+        expectBitIdentical(sys, ref);
+    }
+    // To and from 4 ohm, thirteen changes and back, and the 17th update after that.
+    EXPECT_EQ(full, (std::vector<int>{5, 6, 9, 10, 27}));
+    EXPECT_EQ(allocations, 0u);
+
+    ohms.pop_back();
+    EXPECT_FALSE(inPlace.recompile(ohms, sys)) << "one value short";
+    EXPECT_FALSE(dk::Compiler().recompile(ohms, sys)) << "nothing compiled yet";
 }
 
 } // namespace

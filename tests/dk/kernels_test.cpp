@@ -3,6 +3,7 @@
 // Dense kernels: inversion, the small solve (fixed-size against general), sparse products and the
 // complex counterparts. Expected values are closed forms or properties (A A^-1 = I, A x = b).
 
+#include "dk/dense_product.h"
 #include "dk/kernels.h"
 #include "dk/sys.h"
 
@@ -80,6 +81,45 @@ TEST(Invert, ProductWithOriginalIsIdentity) {
     }
 }
 
+// Gauss-Jordan with partial pivoting and the identity side by side, every operation written out:
+// the inversion may skip work on exact zeros and dead columns, and may take either vector path,
+// but must give these bits.
+TEST(Invert, KeepsTheGaussJordanOperations) {
+    std::mt19937 rng(17);
+    const dk::VectorPath saved = dk::vectorPath();
+    for (int n : {1, 2, 5, 9, 24}) {
+        const std::vector<double> a0 = randomMatrix(n, rng);
+        std::vector<double> A = a0, B(static_cast<size_t>(n) * n, 0.0);
+        for (int k = 0; k < n; ++k) B[k * n + k] = 1.0;
+        for (int j = 0; j < n; ++j) {
+            int piv = j;
+            for (int r = j + 1; r < n; ++r)
+                if (std::fabs(A[r * n + j]) > std::fabs(A[piv * n + j])) piv = r;
+            for (int k = 0; k < n; ++k) {
+                std::swap(A[j * n + k], A[piv * n + k]);
+                std::swap(B[j * n + k], B[piv * n + k]);
+            }
+            const double inv = 1.0 / A[j * n + j];
+            for (int k = 0; k < n; ++k) A[j * n + k] *= inv, B[j * n + k] *= inv;
+            for (int l = 0; l < n; ++l) {
+                const double f = A[l * n + j];
+                if (l == j || f == 0.0) continue;
+                for (int k = 0; k < n; ++k) {
+                    A[l * n + k] -= f * A[j * n + k];
+                    B[l * n + k] -= f * B[j * n + k];
+                }
+            }
+        }
+        for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
+            dk::setVectorPath(path);
+            dk::Mat m = mat(n, n, a0);
+            ASSERT_TRUE(dk::invert(m));
+            EXPECT_EQ(m.a, B) << n << " wide " << int(path);
+        }
+    }
+    dk::setVectorPath(saved);
+}
+
 TEST(Invert, RowStrideWiderThanSize) {
     // A 2 x 3 Mat is read as the 2 x 2 matrix in its first two columns.
     dk::Mat m = mat(2, 3, {2, 1, 99, 1, 1, 99});
@@ -138,6 +178,39 @@ TEST(GaussSolve, FixedSizesAreBitIdenticalToGeneralAndSolve) {
             EXPECT_LT(worst, 1e-10) << "n = " << n;
         }
     }
+}
+
+// Factors once, solves twice: each solve agrees with gaussSolve on the same matrix to a few units
+// in the last place (it multiplies by the pivots' reciprocals where gaussSolve divides) and leaves
+// a residual at rounding level, at the fixed sizes and beyond them; the factors survive a solve
+// unchanged, and a singular matrix fails to factor.
+TEST(GaussSolve, FactorsServeSeveralRightHandSides) {
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int n = 1; n <= 20; ++n) {
+        const std::vector<double> A0 = randomMatrix(n, rng);
+        std::vector<double> LU = A0;
+        std::vector<int> piv(n);
+        ASSERT_TRUE(dk::luFactor(n, LU.data(), piv.data())) << n;
+        const std::vector<double> factors = LU;
+        for (int rhs = 0; rhs < 2; ++rhs) {
+            std::vector<double> b(n);
+            for (double& e : b) e = d(rng);
+            std::vector<double> A1 = A0, x1 = b, x = b;
+            ASSERT_TRUE(dk::gaussSolve(n, A1.data(), x1.data()));
+            dk::luSolve(n, LU.data(), piv.data(), x.data());
+            for (int i = 0; i < n; ++i) {
+                EXPECT_NEAR(x[i], x1[i], 1e-12 * (1 + std::fabs(x1[i]))) << "n = " << n;
+                double s = -b[i];
+                for (int k = 0; k < n; ++k) s += A0[i * n + k] * x[k];
+                EXPECT_LT(std::fabs(s), 1e-10) << "n = " << n;
+            }
+        }
+        EXPECT_EQ(LU, factors);
+    }
+    std::vector<double> singular(9, 1.0);
+    int piv[3];
+    EXPECT_FALSE(dk::luFactor(3, singular.data(), piv));
 }
 
 TEST(GaussSolve, SingularMatrixFails) {
@@ -214,34 +287,51 @@ TEST(Csr, ApplyMatchesDenseProductInBothForms) {
 
 TEST(Csr, DenseFormKeepsTheFourPartialSumOrder) {
     // Dense rows are summed in four partial sums over blocks of four columns, combined as
-    // (s0 + s1) + (s2 + s3), then the remaining columns; a vectorised form must keep every bit.
+    // (s0 + s1) + (s2 + s3), then the remaining columns; both vector paths must keep every bit,
+    // whatever the number of rows (taken four at a time) and columns.
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
-    for (int cols : {8, 9, 10, 11, 12, 27}) {
-        const int rows = 4;
-        dk::Mat M(rows, cols);
-        for (double& e : M.a) e = d(rng) * std::exp(8.0 * d(rng));
-        std::vector<double> x(cols);
-        for (double& e : x) e = d(rng) * std::exp(8.0 * d(rng));
-        dk::Sys::Csr m;
-        for (int i = 0; i < rows; ++i) {
-            m.appendRow(M, i, 0);
-            m.closeRow();
+    const dk::VectorPath saved = dk::vectorPath();
+    for (int rows : {1, 3, 4, 5, 9})
+        for (int cols : {8, 9, 10, 11, 12, 27}) {
+            dk::Mat M(rows, cols);
+            for (double& e : M.a) e = d(rng) * std::exp(8.0 * d(rng));
+            std::vector<double> x(cols);
+            for (double& e : x) e = d(rng) * std::exp(8.0 * d(rng));
+            dk::Sys::Csr m;
+            for (int i = 0; i < rows; ++i) {
+                m.appendRow(M, i, 0);
+                m.closeRow();
+            }
+            m.fin(cols, true);
+            ASSERT_TRUE(m.dense);
+            for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
+                dk::setVectorPath(path);
+                std::vector<double> y(rows);
+                m.apply(x.data(), y.data());
+                for (int i = 0; i < rows; ++i) {
+                    double s[4] = {0, 0, 0, 0};
+                    int j = 0;
+                    for (; j + 4 <= cols; j += 4)
+                        for (int l = 0; l < 4; ++l) s[l] += M(i, j + l) * x[j + l];
+                    double ref = (s[0] + s[1]) + (s[2] + s[3]);
+                    for (; j < cols; ++j) ref += M(i, j) * x[j];
+                    EXPECT_EQ(y[i], ref) << rows << "x" << cols << " wide " << int(path);
+                }
+            }
         }
-        m.fin(cols, true);
-        ASSERT_TRUE(m.dense);
-        std::vector<double> y(rows);
-        m.apply(x.data(), y.data());
-        for (int i = 0; i < rows; ++i) {
-            double s[4] = {0, 0, 0, 0};
-            int j = 0;
-            for (; j + 4 <= cols; j += 4)
-                for (int l = 0; l < 4; ++l) s[l] += M(i, j + l) * x[j + l];
-            double ref = (s[0] + s[1]) + (s[2] + s[3]);
-            for (; j < cols; ++j) ref += M(i, j) * x[j];
-            EXPECT_EQ(y[i], ref) << cols;
-        }
-    }
+    dk::setVectorPath(saved);
+}
+
+// The wide path is taken wherever the processor has it, and a machine without it keeps the
+// baseline even when asked for the wide one.
+TEST(Csr, WidePathFollowsTheProcessor) {
+    const dk::VectorPath saved = dk::vectorPath();
+    dk::setVectorPath(dk::VectorPath::wide);
+    EXPECT_EQ(dk::vectorPath(), dk::wideSupported() ? dk::VectorPath::wide : dk::VectorPath::baseline);
+    dk::setVectorPath(dk::VectorPath::baseline);
+    EXPECT_EQ(dk::vectorPath(), dk::VectorPath::baseline);
+    dk::setVectorPath(saved);
 }
 
 TEST(Csr, StoresNanButNotZeros) {

@@ -158,18 +158,39 @@ dk::Net diodeCircuit() {
     return net;
 }
 
-// The solve stops once the port residual v - p - K i is below tolRelaxed (1e-4 V). The output
-// V(d) = u - r i carries that residual; the port voltage itself is closer by the factor
-// 1 + r di/dv (about 100 when the diode conducts).
+// The solve stops once the port residual v - p - K i is below tol (1e-5 V; a circuit this small
+// solves all its devices together, so the relaxed limit of the group sweeps does not apply). The
+// output V(d) = u - r i carries that residual; the port voltage itself is closer by the factor
+// 1 + r di/dv (about 100 when the diode conducts, about 1 when it does not).
 TEST(Runner, DiodeOperatingPointMatchesBisection) {
     dk::Runner run = makeRunner(diodeCircuit(), kFs, {{kJunctionDiode, 0, 1}}, devices);
     for (double u : {5.0, 0.2, -3.0, 12.0}) {
         double y = 0.0;
         for (int n = 0; n < 3; ++n) run.step(&u, &y);
         const double vd = diodeBisection(u, 1e3);
-        EXPECT_NEAR(run.v[0], vd, 2e-6) << u;
-        EXPECT_NEAR(y, vd, 1e-4) << u;
+        const double g = kIsT * kJunction.df(vd);
+        EXPECT_NEAR(run.v[0], vd, run.tol / (1 + 1e3 * g) + 1e-12) << u;
+        EXPECT_NEAR(y, vd, 2 * run.tol) << u;
     }
+}
+
+// In the converged solve mode a runner carries 1e-9 V as both tolerances from construction on, so
+// the port voltage and the output both land within about a nanovolt of the bisected solution.
+TEST(Runner, ConvergedModeSolvesToANanovolt) {
+    dk::setSolveMode(dk::SolveMode::converged);
+    dk::Runner run = makeRunner(diodeCircuit(), kFs, {{kJunctionDiode, 0, 1}}, devices);
+    dk::setSolveMode(dk::SolveMode::shipped);
+    EXPECT_EQ(run.tol, 1e-9);
+    EXPECT_EQ(run.tolRelaxed, 1e-9);
+    EXPECT_EQ(dk::Runner().tol, 1e-5); // runners made afterwards are shipped ones again
+    for (double u : {5.0, 0.2, -3.0, 12.0}) {
+        double y = 0.0;
+        for (int n = 0; n < 3; ++n) run.step(&u, &y);
+        const double vd = diodeBisection(u, 1e3);
+        EXPECT_NEAR(run.v[0], vd, 1e-9) << u;
+        EXPECT_NEAR(y, vd, 2e-9) << u;
+    }
+    EXPECT_EQ(run.missed, 0);
 }
 
 TEST(Runner, RescueStageSolvesWhatTheFirstStagesCannot) {
@@ -202,6 +223,7 @@ TEST(Runner, NonConvergingSampleGoesOnWithLastIterate) {
         // The output is computed from the current i: V(d) = u - 1 kohm i.
         EXPECT_NEAR(y, u - 1e3 * run.i[0], 1e-12);
         EXPECT_TRUE(std::isfinite(y));
+        EXPECT_EQ(run.missed, n + 1); // every such sample is counted
         EXPECT_EQ(run.maxIter, 12);
         EXPECT_FALSE(run.rescue);
     }

@@ -60,6 +60,8 @@ bool parseAc(const std::filesystem::path& file, const std::vector<std::string>& 
 
 } // namespace
 
+const char* triodeFunctions() { return kTriodeFunctions; }
+
 std::string num(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", v);

@@ -24,6 +24,9 @@ struct SpiceResult {
 // fails, or leaves out any requested value.
 SpiceResult runNgspice(const std::string& body, const std::vector<std::string>& acNodes, double hz);
 
+// The .func lines that define ig83, ip83 and ip82 for a deck.
+const char* triodeFunctions();
+
 // A number in a form ngspice reads back to the same double.
 std::string num(double v);
 

@@ -3,6 +3,7 @@
 // The shape tables against softplus(x)^k evaluated directly (log1p form), off the grid.
 #include "engine/tube_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ struct TableCase {
 const TableCase kTables[] = {
     {"grid", b15::tabGrid, 1.314, -20.0},
     {"phi126", b15::tabPhi126, 1.26, -40.0},
+    {"softplus", b15::tabSoftplus, 1.0, -40.0},
 };
 
 double softplus(double x) {
@@ -69,6 +71,23 @@ TEST(TubeTables, ReturnStoredSampleOnGridPoints) {
             EXPECT_NEAR(dy, t.slope[i], 1e-12 * std::abs(t.slope[i])) << c.name << " sample " << i;
         }
     }
+}
+
+// x^1.35 against std::pow from subnormal to huge x: within 1e-12 relative everywhere, the table
+// range (binary exponents within +-256) and the fallback beyond it alike.
+TEST(TubeTables, PowerTableFollowsStdPow) {
+    const b15::PowTab& p = b15::tabPow135();
+    double worst = 0;
+    for (double x = 1e-310; x < 1e300; x *= 1.0137) {
+        const double ref = std::pow(x, 1.35);
+        worst = std::max(worst, std::abs(p.eval(x) - ref) / ref);
+    }
+    for (double x : {1.0, 2.0, 1.999999999999, 0x1p-256, 0x1p256, 0x1.fffffp256, 0x1p-257}) {
+        const double ref = std::pow(x, 1.35);
+        worst = std::max(worst, std::abs(p.eval(x) - ref) / ref);
+    }
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_EQ(&p, &b15::tabPow135()) << "built once and kept";
 }
 
 } // namespace

@@ -208,8 +208,8 @@ TEST(DrumFilter, SpeedLookupUsesGrid) {
     }
 }
 
-// write's filter sum runs over the ring in two pieces around the wrap; it must equal the plain
-// modulo-indexed sum in the same order bit for bit, wherever the write position is.
+// write's filter sum over the ring: the plain modulo-indexed sum to rounding, wherever the write
+// position is, across the wrap included.
 TEST(DrumFilter, RingSumMatchesPlainSumAcrossWrap) {
     trevak::Drum d;
     d.setup(8000, 60, 1);
@@ -225,10 +225,13 @@ TEST(DrumFilter, RingSumMatchesPlainSumAcrossWrap) {
         std::vector<float> before = d.mag;
         d.write(0.0);
         before[start] = d.mag[start]; // the value write just stored
-        double s = 0.0;
-        for (int k = 0; k < d.firLen; ++k)
-            s += d.fir[k] * double(before[(start - k + d.size) % d.size]);
-        EXPECT_EQ(d.play[start], float(s * 0.75)) << start;
+        double s = 0.0, scale = 0.0;
+        for (int k = 0; k < d.firLen; ++k) {
+            const double term = d.fir[k] * double(before[(start - k + d.size) % d.size]);
+            s += term;
+            scale += std::fabs(term);
+        }
+        EXPECT_NEAR(d.play[start], s * 0.75, 1e-7 * std::fabs(s * 0.75) + 1e-15 * scale) << start;
         d.mag = before;
     }
 }

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
+#include "dk/dense_product.h"
+
+#include <atomic>
+#include <immintrin.h>
+
+namespace dk {
+
+namespace {
+
+// Lanes carry separate partial sums, and every lane performs exactly the scalar additions of its
+// own sum, so both paths round like the scalar algorithm. Rows go four at a time: each block of x
+// is loaded once for the four rows, and the four row sums are finished side by side (one lane per
+// row), with the remaining columns added in order.
+
+// Baseline: per row, `even` holds s0, s1 and `odd` holds s2, s3. R (1..4) rows; the lanes of
+// missing rows stay zero and are not stored.
+template <int R>
+inline void rowsBaseline(const double* M, int cols, const double* x, double* y) {
+    const double* a[R];
+    for (int r = 0; r < R; ++r) a[r] = M + r * cols;
+    __m128d even[4], odd[4];
+    for (int r = 0; r < 4; ++r) even[r] = odd[r] = _mm_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= cols; j += 4) {
+        const __m128d lo = _mm_loadu_pd(x + j), hi = _mm_loadu_pd(x + j + 2);
+        for (int r = 0; r < R; ++r) {
+            even[r] = _mm_add_pd(even[r], _mm_mul_pd(_mm_loadu_pd(a[r] + j), lo));
+            odd[r] = _mm_add_pd(odd[r], _mm_mul_pd(_mm_loadu_pd(a[r] + j + 2), hi));
+        }
+    }
+    for (int r = 0; r < R; r += 2) {
+        // (s0 + s1) of rows r and r + 1 side by side, then (s2 + s3), then their sum.
+        const __m128d e = _mm_add_pd(_mm_unpacklo_pd(even[r], even[r + 1]),
+                                     _mm_unpackhi_pd(even[r], even[r + 1]));
+        const __m128d o =
+            _mm_add_pd(_mm_unpacklo_pd(odd[r], odd[r + 1]), _mm_unpackhi_pd(odd[r], odd[r + 1]));
+        __m128d h = _mm_add_pd(e, o);
+        const bool pair = r + 1 < R;
+        for (int k = j; k < cols; ++k)
+            h = _mm_add_pd(h, _mm_mul_pd(_mm_set_pd(pair ? a[pair ? r + 1 : r][k] : 0.0, a[r][k]),
+                                         _mm_set1_pd(x[k])));
+        y[r] = _mm_cvtsd_f64(h);
+        if (pair) y[r + 1] = _mm_cvtsd_f64(_mm_unpackhi_pd(h, h));
+    }
+}
+
+// R (1..4) rows; the lanes of missing rows stay zero and are not stored.
+template <int R>
+[[gnu::target("avx")]] inline void rowsWide(const double* M, int cols, const double* x, double* y) {
+    const double* a[R];
+    for (int r = 0; r < R; ++r) a[r] = M + r * cols;
+    __m256d s[4];
+    for (int r = 0; r < 4; ++r) s[r] = _mm256_setzero_pd();
+    int j = 0;
+    for (; j + 4 <= cols; j += 4) {
+        const __m256d xv = _mm256_loadu_pd(x + j);
+        for (int r = 0; r < R; ++r)
+            s[r] = _mm256_add_pd(s[r], _mm256_mul_pd(_mm256_loadu_pd(a[r] + j), xv));
+    }
+    // p01 = (s0+s1 of row 0, of row 1, s2+s3 of row 0, of row 1), p23 likewise for rows 2, 3.
+    const __m256d p01 =
+        _mm256_add_pd(_mm256_unpacklo_pd(s[0], s[1]), _mm256_unpackhi_pd(s[0], s[1]));
+    const __m256d p23 =
+        _mm256_add_pd(_mm256_unpacklo_pd(s[2], s[3]), _mm256_unpackhi_pd(s[2], s[3]));
+    __m256d h = _mm256_add_pd(_mm256_permute2f128_pd(p01, p23, 0x20),
+                              _mm256_permute2f128_pd(p01, p23, 0x31));
+    for (int k = j; k < cols; ++k) {
+        double col[4] = {0, 0, 0, 0};
+        for (int r = 0; r < R; ++r) col[r] = a[r][k];
+        h = _mm256_add_pd(h, _mm256_mul_pd(_mm256_loadu_pd(col), _mm256_broadcast_sd(x + k)));
+    }
+    if constexpr (R == 4) {
+        _mm256_storeu_pd(y, h);
+    } else {
+        double out[4];
+        _mm256_storeu_pd(out, h);
+        for (int r = 0; r < R; ++r) y[r] = out[r];
+    }
+}
+
+using Product = void (*)(const double*, int, int, const double*, double*);
+using RowOp = void (*)(double*, const double*, double, int);
+
+// The kernels of one path.
+struct Kernels {
+    Product product;
+    RowOp subtract;
+};
+
+constexpr Kernels kBaseline{detail::denseProductBaseline, detail::subtractScaledBaseline};
+constexpr Kernels kWide{detail::denseProductWide, detail::subtractScaledWide};
+
+const Kernels* kernelsFor(VectorPath path) {
+    return path == VectorPath::wide && wideSupported() ? &kWide : &kBaseline;
+}
+
+std::atomic<const Kernels*>& kernels() {
+    static std::atomic<const Kernels*> k{kernelsFor(VectorPath::wide)};
+    return k;
+}
+
+} // namespace
+
+namespace detail {
+
+void denseProductBaseline(const double* M, int rows, int cols, const double* x, double* y) {
+    int r = 0;
+    for (; r + 4 <= rows; r += 4) rowsBaseline<4>(M + r * cols, cols, x, y + r);
+    switch (rows - r) {
+    case 1:
+        rowsBaseline<1>(M + r * cols, cols, x, y + r);
+        break;
+    case 2:
+        rowsBaseline<2>(M + r * cols, cols, x, y + r);
+        break;
+    case 3:
+        rowsBaseline<3>(M + r * cols, cols, x, y + r);
+        break;
+    }
+}
+
+[[gnu::target("avx")]] void denseProductWide(const double* M, int rows, int cols, const double* x,
+                                             double* y) {
+    int r = 0;
+    for (; r + 4 <= rows; r += 4) rowsWide<4>(M + r * cols, cols, x, y + r);
+    switch (rows - r) {
+    case 1:
+        rowsWide<1>(M + r * cols, cols, x, y + r);
+        break;
+    case 2:
+        rowsWide<2>(M + r * cols, cols, x, y + r);
+        break;
+    case 3:
+        rowsWide<3>(M + r * cols, cols, x, y + r);
+        break;
+    }
+}
+
+void subtractScaledBaseline(double* y, const double* x, double f, int n) {
+    const __m128d fv = _mm_set1_pd(f);
+    int k = 0;
+    for (; k + 2 <= n; k += 2)
+        _mm_storeu_pd(y + k, _mm_sub_pd(_mm_loadu_pd(y + k), _mm_mul_pd(fv, _mm_loadu_pd(x + k))));
+    for (; k < n; ++k) y[k] -= f * x[k];
+}
+
+[[gnu::target("avx")]] void subtractScaledWide(double* y, const double* x, double f, int n) {
+    const __m256d fv = _mm256_set1_pd(f);
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(y + k, _mm256_sub_pd(_mm256_loadu_pd(y + k),
+                                              _mm256_mul_pd(fv, _mm256_loadu_pd(x + k))));
+    for (; k < n; ++k) y[k] -= f * x[k];
+}
+
+} // namespace detail
+
+bool wideSupported() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+VectorPath vectorPath() {
+    return kernels().load(std::memory_order_relaxed) == &kWide ? VectorPath::wide
+                                                               : VectorPath::baseline;
+}
+
+void setVectorPath(VectorPath path) {
+    kernels().store(kernelsFor(path));
+}
+
+void denseProduct(const double* M, int rows, int cols, const double* x, double* y) {
+    kernels().load(std::memory_order_relaxed)->product(M, rows, cols, x, y);
+}
+
+void subtractScaled(double* y, const double* x, double f, int n) {
+    kernels().load(std::memory_order_relaxed)->subtract(y, x, f, n);
+}
+
+} // namespace dk

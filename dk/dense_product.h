@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026 the Trevak Mirvalde authors
+#pragma once
+// y = M x for a dense row-major matrix, the product the runner spends most of a sample in.
+//
+// Every row is summed in four partial sums over blocks of four columns, combined as
+// (s0 + s1) + (s2 + s3), followed by the remaining columns in order. Rows are taken four at a time
+// so that each block of x is loaded once for four rows. Two implementations give the same bits:
+// the baseline one (two doubles per vector, every x86-64) and a wide one (four doubles per vector,
+// AVX), taken when the processor and the operating system support it. Neither fuses a multiply
+// and an add, which would round differently on different machines.
+
+namespace dk {
+
+enum class VectorPath { baseline, wide };
+
+// rows x cols matrix M (row stride cols), x of cols values, y of rows values (overwritten).
+void denseProduct(const double* M, int rows, int cols, const double* x, double* y);
+
+// y[k] -= f * x[k] for k < n: the row operation of an elimination, on the same vector path.
+// Element by element, so both paths give the same bits.
+void subtractScaled(double* y, const double* x, double f, int n);
+
+// Whether this machine can run the wide path.
+bool wideSupported();
+
+// The path denseProduct takes: wide where supported unless a test chose otherwise. Choosing wide
+// on a machine without it keeps the baseline. Process-wide; meant for tests and benchmarks.
+VectorPath vectorPath();
+void setVectorPath(VectorPath path);
+
+namespace detail {
+void denseProductBaseline(const double* M, int rows, int cols, const double* x, double* y);
+void denseProductWide(const double* M, int rows, int cols, const double* x, double* y);
+void subtractScaledBaseline(double* y, const double* x, double f, int n);
+void subtractScaledWide(double* y, const double* x, double f, int n);
+} // namespace detail
+
+} // namespace dk
