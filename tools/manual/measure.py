@@ -49,6 +49,13 @@ def read_float_wav(path):
     raise RuntimeError(path + " holds no audio")
 
 
+def run_quietly(cmd):
+    """Runs a render; its notes on stderr (such as a faded end) are shown only if it fails."""
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        sys.exit("%s failed:\n%s" % (" ".join(cmd), done.stderr))
+
+
 class Renderer:
     def __init__(self, exe, work):
         self.exe, self.work, self.count = exe, work, 0
@@ -56,15 +63,13 @@ class Renderer:
     def __call__(self, input_path, settings, tail=0.0):
         self.count += 1
         out = os.path.join(self.work, "out%d.wav" % self.count)
-        cmd = [self.exe, "--in", input_path, "--out", out, "--tail", str(tail)] + settings
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+        run_quietly([self.exe, "--in", input_path, "--out", out, "--tail", str(tail)] + settings)
         return read_float_wav(out)
 
     def demo(self, preset, tail):
         self.count += 1
         out = os.path.join(self.work, "out%d.wav" % self.count)
-        cmd = [self.exe, "--demo", "--preset", preset, "--out", out, "--tail", str(tail)]
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
+        run_quietly([self.exe, "--demo", "--preset", preset, "--out", out, "--tail", str(tail)])
         return read_float_wav(out)
 
 
