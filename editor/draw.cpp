@@ -164,6 +164,29 @@ void drawKnobs(cairo_t* cr, const ValueFn& get, int dragKnob, int hover) {
     }
 }
 
+void arrow(cairo_t* cr, const StripBox& b, bool left, bool lit) {
+    const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2, h = 8;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx + (left ? h : -h), cy - h);
+    cairo_line_to(cr, cx + (left ? -h : h), cy);
+    cairo_line_to(cr, cx + (left ? h : -h), cy + h);
+    cairo_close_path(cr);
+    setColour(cr, lit ? colour::kHighlight : colour::kCpu);
+    cairo_fill(cr);
+}
+
+void drawPresetField(cairo_t* cr, const Gui& g) {
+    if (!g.presetName) return;
+    const std::string name = g.presetName();
+    setColour(cr, colour::kVersion);
+    text(cr, "PRESET", kPresetPrevBox.x0 - 8, 50, 12, false, Align::Right);
+    arrow(cr, kPresetPrevBox, true, g.hover == kHoverPresetPrev);
+    arrow(cr, kPresetNextBox, false, g.hover == kHoverPresetNext);
+    setColour(cr, g.hover == kHoverPresetName ? colour::kHighlight : colour::kSummary);
+    text(cr, name.c_str(), (kPresetNameBox.x0 + kPresetNameBox.x1) / 2, 50, 13.5, true,
+         Align::Centre);
+}
+
 void drawStrip(cairo_t* cr, const Gui& g, double width) {
     const double t = width / kStripW;
     cairo_save(cr);
@@ -187,6 +210,7 @@ void drawStrip(cairo_t* cr, const Gui& g, double width) {
     recordLine(record, g.getValue, g.level);
     setColour(cr, colour::kRecord);
     text(cr, record, 16, 76, 12.5, false, Align::Left);
+    drawPresetField(cr, g);
     cairo_restore(cr);
 }
 

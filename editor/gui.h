@@ -36,6 +36,10 @@ struct Gui {
     std::function<void(int, double)> setValue;    // edit a parameter
     std::function<std::string()> statusText;      // the status line
     std::function<void(int, bool)> gesture;       // begin (true) or end a host gesture
+    // The preset field: the name of the preset the values are ("custom" when none), and a step
+    // to the next (+1) or previous (-1) preset. Either may be empty: then no field is drawn.
+    std::function<std::string()> presetName;
+    std::function<void(int)> stepPreset;
     double level = 0;                   // record level for the magic eye, linear
     int32_t dragKnob = -1;              // knob being dragged, -1 = none
     double dragY = 0;                   // pointer y (window pixels) when the drag began
@@ -76,6 +80,7 @@ private:
     bool press(int px, int py, unsigned button, double seconds);
     bool motion(int px, int py);
     bool pressKnob(int k, unsigned button, double seconds, double py);
+    bool pressPreset(int id, unsigned button);
     void resetKnob(int k);
     void setLinkedHeads(int k, double pos);
 };

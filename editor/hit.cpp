@@ -38,9 +38,20 @@ int hitButtons(double x, double y) {
     return kHoverNone;
 }
 
+// The status strip is drawn at its own scale: strip units are panel units times 1200 / 2850.
+int hitStrip(double x, double y) {
+    const double u = kStripW / kPanelW;
+    const double sx = x * u, sy = (y - kPanelH) * u;
+    if (kPresetPrevBox.holds(sx, sy)) return kHoverPresetPrev;
+    if (kPresetNextBox.holds(sx, sy)) return kHoverPresetNext;
+    if (kPresetNameBox.holds(sx, sy)) return kHoverPresetName;
+    return kHoverNone;
+}
+
 } // namespace
 
 int hitTest(double x, double y) {
+    if (y > kPanelH) return hitStrip(x, y);
     int id = hitKnob(x, y);
     if (id == kHoverNone) id = hitButtons(x, y);
     if (id != kHoverNone) return id;

@@ -83,8 +83,21 @@ enum : int {
     kHoverPlayback0 = 20, // 20..23 playback buttons of heads 1..4
     kHoverMains = 30,
     kHoverLink = 31,
+    kHoverPresetPrev = 40, // the preset field in the status strip: its two arrows and its name
+    kHoverPresetNext = 41,
+    kHoverPresetName = 42,
     kHoverKnob0 = 100,    // 100..113 knobs
 };
+
+// The preset field, in status strip units (1200 x 92 under the panel): an arrow either side of
+// the name, on the right of the strip's second line.
+struct StripBox {
+    double x0, y0, x1, y1;
+    bool holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+inline constexpr StripBox kPresetPrevBox = {900, 28, 936, 62};
+inline constexpr StripBox kPresetNameBox = {936, 28, 1148, 62};
+inline constexpr StripBox kPresetNextBox = {1148, 28, 1184, 62};
 
 inline bool isHeadParam(int p) { return p >= kParHead1 && p < kParHead1 + 4; }
 
@@ -103,7 +116,8 @@ inline double knob01(int id, double v) {
 // about seven o'clock (position 0) to five o'clock (position 1).
 inline double knobAngleDeg(double pos) { return pos * 300 - 150; }
 
-// Hit test in panel units: the hover id of the control at (x, y), or kHoverNone.
+// Hit test in panel units: the hover id of the control at (x, y), or kHoverNone. Points below the
+// panel (y > kPanelH) fall into the status strip.
 int hitTest(double x, double y);
 
 } // namespace trevakgui

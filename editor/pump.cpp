@@ -74,6 +74,7 @@ bool Gui::press(int px, int py, unsigned button, double seconds) {
     const int id = hitTest(px / s, py / s);
     const bool wheel = button == Button4 || button == Button5;
     if (id >= kHoverKnob0) return pressKnob(id - kHoverKnob0, button, seconds, py);
+    if (id >= kHoverPresetPrev && id <= kHoverPresetName) return pressPreset(id, button);
     if (id >= kHoverMode0 && id <= kHoverMode0 + 2) {
         if (wheel) {
             // The wheel steps the mode whichever button is under the pointer.
@@ -92,6 +93,20 @@ bool Gui::press(int px, int py, unsigned button, double seconds) {
     if (id >= kHoverPlayback0 && id < kHoverPlayback0 + 4) param = kParPlay1 + id - kHoverPlayback0;
     if (id == kHoverMains) param = kParMains;
     setValue(param, getValue(param) > 0.5 ? 0 : 1);
+    engaged = true;
+    return true;
+}
+
+// Arrows step on a click; the wheel steps anywhere on the field, up for the previous preset.
+bool Gui::pressPreset(int id, unsigned button) {
+    if (!stepPreset) return false;
+    int step = 0;
+    if (button == Button4 || button == Button5)
+        step = button == Button4 ? -1 : 1;
+    else if (button == Button1 && id != kHoverPresetName)
+        step = id == kHoverPresetPrev ? -1 : 1;
+    if (step == 0) return false;
+    stepPreset(step);
     engaged = true;
     return true;
 }
@@ -144,6 +159,11 @@ std::string Gui::changeKey() const {
                           engaged ? 1 : 0, width, level));
     std::string key(buf, len);
     if (statusText) key += statusText();
+    // The field's name can change with a value that the key's four digits do not show.
+    if (presetName) {
+        key += '|';
+        key += presetName();
+    }
     return key;
 }
 

@@ -12,43 +12,12 @@
 #include <stdexcept>
 
 #include "lv2/clap_instance.h"
+#include "lv2/ttl_text.h"
 #include "lv2/ports.h"
 #include "lv2/uris.h"
 
 namespace tlv2 {
 namespace {
-
-const char* PREFIXES =
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
-    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
-    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
-
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-// The shortest text that reads back as the same double, always with a decimal point or an
-// exponent so that Turtle reads a number with a fraction rather than an integer.
-std::string number(double v) {
-    char text[400];
-    const auto res = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
-    std::string s(text, res.ptr);
-    if (s.find('.') == std::string::npos) s += ".0";
-    return s;
-}
 
 // The unit symbol a display text carries after its number ("200 mV" -> "mV"), or "".
 std::string unitSymbol(const std::string& text) {
@@ -178,7 +147,7 @@ std::string manifestTtl(const ClapInstance& clap, const std::string& binaryName,
                         const std::string& dataName) {
     const clap_plugin_descriptor_t& desc = descriptorOf(clap);
     std::ostringstream s;
-    s << PREFIXES << "<" << pluginUri(desc.id) << ">\n    a lv2:Plugin ;\n"
+    s << ttlPrefixes() << "<" << pluginUri(desc.id) << ">\n    a lv2:Plugin ;\n"
       << "    lv2:binary <" << binaryName << "> ;\n    rdfs:seeAlso <" << dataName << "> .\n\n"
       << "<" << uiUri(desc.id) << ">\n    a ui:X11UI ;\n"
       << "    lv2:binary <" << binaryName << "> ;\n    rdfs:seeAlso <" << dataName << "> .\n";
@@ -190,7 +159,7 @@ std::string pluginTtl(const ClapInstance& clap) {
     const std::string uri = pluginUri(desc.id);
     const uint32_t n = clap.paramCount();
     std::ostringstream s;
-    s << PREFIXES << descriptorTtl(desc, uri) << "    lv2:port "
+    s << ttlPrefixes() << descriptorTtl(desc, uri) << "    lv2:port "
       << audioPortTtl(kInL, true, "in_l", "Input L") << " , "
       << audioPortTtl(kInR, true, "in_r", "Input R") << " , "
       << audioPortTtl(kOutL, false, "out_l", "Output L") << " , "

@@ -16,6 +16,12 @@ std::string manifestTtl(const ClapInstance& clap, const std::string& binaryName,
 // The plug-in description: ports, features, state, the editor.
 std::string pluginTtl(const ClapInstance& clap);
 
+// The factory presets as pset:Preset resources, with every port's value; and the manifest
+// entries that point hosts to them in the named file.
+std::string presetsTtl(const ClapInstance& clap);
+std::string presetManifestTtl(const ClapInstance& clap, const std::string& presetsName);
+std::string presetUri(const char* clapId, int preset);
+
 // A port symbol from a parameter name: the words before any "(", lower case, joined by "_".
 std::string symbolOf(const std::string& name);
 

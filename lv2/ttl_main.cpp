@@ -34,9 +34,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        const std::string dataName = "trevak-mirvalde.ttl";
-        if (!writeFile(dir + "/manifest.ttl", tlv2::manifestTtl(clap, argv[2], dataName)) ||
-            !writeFile(dir + "/" + dataName, tlv2::pluginTtl(clap))) {
+        const std::string dataName = "trevak-mirvalde.ttl", presetsName = "presets.ttl";
+        const std::string manifest = tlv2::manifestTtl(clap, argv[2], dataName) +
+                                     tlv2::presetManifestTtl(clap, presetsName);
+        if (!writeFile(dir + "/manifest.ttl", manifest) ||
+            !writeFile(dir + "/" + dataName, tlv2::pluginTtl(clap)) ||
+            !writeFile(dir + "/" + presetsName, tlv2::presetsTtl(clap))) {
             std::fprintf(stderr, "trevak-lv2-ttl: cannot write into %s\n", dir.c_str());
             return 1;
         }

@@ -4,6 +4,7 @@
 // Plug-in callbacks defined in their own files and gathered into the clap_plugin table.
 
 #include "plugin/clap_api.h"
+#include "plugin/params.h"
 
 struct Plugin;
 
@@ -22,3 +23,6 @@ void stopAll(Plugin& pl);
 
 // Tears down the editor: timer, window, editor object and the X connection. Main thread.
 void destroyEditor(Plugin& pl);
+// Stores a whole set of 25 values as a project load does: clamped, dirty set, and the host told
+// to rescan the values when any changed. Main thread.
+void loadValues(Plugin& pl, const ParamValues& values);

@@ -7,6 +7,7 @@
 
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
+#include "plugin/preset_discovery.h"
 #include "plugin/vst3_factory_info.h"
 
 namespace {
@@ -60,8 +61,11 @@ void trevak_entry_deinit() {}
 
 const void* trevak_entry_factory(const char* factoryId) {
     if (!factoryId) return nullptr;
-    if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0) return &FACTORY;
-    if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_INFO_VST3) == 0) return &FACTORY_VST3;
+    auto is = [factoryId](const char* id) { return std::strcmp(factoryId, id) == 0; };
+    if (is(CLAP_PLUGIN_FACTORY_ID)) return &FACTORY;
+    if (is(CLAP_PLUGIN_FACTORY_INFO_VST3)) return &FACTORY_VST3;
+    if (is(CLAP_PRESET_DISCOVERY_FACTORY_ID) || is(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
+        return &PRESET_FACTORY;
     return nullptr;
 }
 

@@ -61,6 +61,8 @@ void bindEditor(Plugin& pl, trevakgui::Gui& g) {
     // only under that mutex.
     g.statusText = [p] { return p->status; };
     g.gesture = [p](int id, bool begin) { editorGesture(*p, id, begin); };
+    g.presetName = [p] { return shownPresetName(*p); };
+    g.stepPreset = [p](int step) { editorStepPreset(*p, step); };
 }
 
 void refreshStatus(Plugin& pl) {

@@ -4,6 +4,8 @@
 // The editor's four callbacks bound to an instance, and the status line the timer keeps fresh.
 // Main thread only.
 
+#include <string>
+
 struct Plugin;
 namespace trevakgui {
 struct Gui;
@@ -27,3 +29,15 @@ void editorSetValue(Plugin& pl, int id, double v);
 
 // Begins or ends the editor's host gesture on a parameter; at most one is open at a time.
 void editorGesture(Plugin& pl, int id, bool begin);
+
+// The preset the values are: the one last chosen if they still are its values, else the first
+// preset whose values they are; -1 when they are no preset's ("custom").
+int shownPreset(const Plugin& pl);
+// Its name, or "custom".
+std::string shownPresetName(const Plugin& pl);
+
+// Moves the editor's preset field by step presets (wrapping around the list) from the preset
+// shown, or from the one last chosen when the values are custom. Every value that changes goes to
+// the host as an editor edit, in its own begin/value/end gesture, so that the host's undo and
+// automation see the change.
+void editorStepPreset(Plugin& pl, int step);

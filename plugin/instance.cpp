@@ -7,6 +7,7 @@
 #include "engine/core.h"
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
+#include "plugin/preset_discovery.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const void* pl_ext(const clap_plugin_t*, const char* id) {
         return &EXT_CAP;
     if (is(CLAP_EXT_STATE)) return &EXT_STATE;
     if (is(TREVAK_EXT_METERS)) return &EXT_METERS;
+    if (is(CLAP_EXT_PRESET_LOAD) || is(CLAP_EXT_PRESET_LOAD_COMPAT)) return &EXT_PRESET_LOAD;
     return nullptr;
 }
 

@@ -4,9 +4,12 @@
 // The 25 parameters: one static table whose row number is the parameter id, plus the helpers the
 // shell and the editor share for clamping and for turning switch values into integers.
 
+#include <array>
 #include <cstdint>
 
 constexpr int kParamCount = 25;
+// One value per parameter, index = id.
+using ParamValues = std::array<double, kParamCount>;
 
 enum ParamId : int {
     kInput = 0,

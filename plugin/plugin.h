@@ -78,6 +78,9 @@ struct Plugin {
     std::string statusTail;              // status line from its first " · " on
     std::string status;                  // status line shown by the editor
     int32_t statusTicks = 0;             // timer ticks since status was rewritten
+    // The factory preset last chosen in the editor or loaded by the host, -1 = none. The editor's
+    // preset field steps on from it while the values are "custom". Main thread.
+    int32_t presetChosen = -1;
 
     // Host samples until the next settings update. Carried across blocks, so that the slew
     // speed and the recompile rate do not depend on the host's block size.

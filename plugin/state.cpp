@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/callbacks.h"
 #include "plugin/plugin.h"
 #include "plugin/state_text.h"
 
@@ -40,12 +41,6 @@ bool readAll(const clap_istream_t* stream, std::string& text) {
     }
 }
 
-// Hosts cache displayed values; CLAP asks a plug-in to say when loading state changed them.
-void announceNewValues(const Plugin& pl) {
-    if (pl.hostParams && pl.hostParams->rescan)
-        pl.hostParams->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
-}
-
 bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
     if (!stream) return false;
     Plugin& pl = *self(p);
@@ -56,14 +51,22 @@ bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
     // refuse it and keep the values the user has. A text with at least one proper line loads as
     // before, unseen ids taking their defaults, so that older projects with fewer lines still load.
     if (parsed.wellFormedLines == 0) return false;
-    bool changed = false;
-    for (int id = 0; id < kParamCount; ++id)
-        changed |= pl.params[id].exchange(parsed.values[id]) != parsed.values[id];
-    pl.dirty.exchange(true);
-    if (changed) announceNewValues(pl);
+    loadValues(pl, parsed.values);
     return true;
 }
 
 } // namespace
+
+// Hosts cache displayed values; CLAP asks a plug-in to say when loading changed them.
+void loadValues(Plugin& pl, const ParamValues& values) {
+    bool changed = false;
+    for (int id = 0; id < kParamCount; ++id) {
+        const double v = clampToRow(id, values[id]);
+        changed |= pl.params[id].exchange(v) != v;
+    }
+    pl.dirty.exchange(true);
+    if (changed && pl.hostParams && pl.hostParams->rescan)
+        pl.hostParams->rescan(pl.host, CLAP_PARAM_RESCAN_VALUES);
+}
 
 const clap_plugin_state_t EXT_STATE = {st_save, st_load};

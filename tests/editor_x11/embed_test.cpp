@@ -9,12 +9,17 @@
 #include <cstdlib>
 
 #include "editor/gui.h"
+#include "tests/editor_x11/frame_compare.h"
 #include "tests/editor_x11/x_fixture.h"
 
 #include <X11/Xutil.h>  // XGetPixel, XDestroyImage
 
 using xtest::Editor;
 using xtest::XTest;
+using xtest::differingPixels;
+using xtest::grab;
+using xtest::offscreen;
+using xtest::pixel;
 
 namespace {
 
@@ -29,52 +34,6 @@ Geometry geometryOf(Display* d, Window w) {
     unsigned width = 0, height = 0, border = 0, depth = 0;
     XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
     return {x, y, width, height};
-}
-
-// The window's pixels as an RGB24 cairo surface (the caller destroys it).
-cairo_surface_t* grab(Display* d, Window w, int width, int height) {
-    XImage* img = XGetImage(d, w, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!img) return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            reinterpret_cast<uint32_t*>(data + y * stride)[x] =
-                static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xffffff;
-    cairo_surface_mark_dirty(s);
-    XDestroyImage(img);
-    return s;
-}
-
-uint32_t pixel(cairo_surface_t* s, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                             y * cairo_image_surface_get_stride(s))[x] &
-           0xffffff;
-}
-
-// The same frame drawn off-screen by the editor library, from the instance's parameters.
-cairo_surface_t* offscreen(const Editor& ed, int width, int height, const std::string& status) {
-    trevakgui::Gui g;
-    g.getValue = [&ed](int id) { return ed.param(static_cast<clap_id>(id)); };
-    g.statusText = [status] { return status; };
-    g.width = width;
-    g.height = height;
-    g.panel = trevakgui::decodePanel();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(s);
-    g.drawTo(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    return s;
-}
-
-int channelDiff(uint32_t a, uint32_t b) {
-    int m = 0;
-    for (int shift : {0, 8, 16})
-        m = std::max(m, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
-    return m;
 }
 
 } // namespace
@@ -116,16 +75,12 @@ TEST_F(XTest, WindowShowsWhatTheLibraryDrawsOffScreen) {
     cairo_surface_t* shown = grab(dpy, c, 1640, 264);
     ASSERT_NE(shown, nullptr);
     // The instance is not active: CPU 0, no rate, not idle, level 0.
-    cairo_surface_t* drawn = offscreen(*ed, 1640, 264, "CPU 0.0 % of one core \u00b7 not active");
+    cairo_surface_t* drawn =
+        offscreen(*ed, 1640, 264, "CPU 0.0 % of one core \u00b7 not active", "custom");
     // The window is rendered by the server through XRender and the reference by cairo's own
     // rasteriser: shapes and colours are the same, antialiased edges may differ by a few levels.
-    int differing = 0, worst = 0;
-    for (int y = 0; y < 264; ++y)
-        for (int x = 0; x < 1640; ++x) {
-            const int d = channelDiff(pixel(shown, x, y), pixel(drawn, x, y));
-            worst = std::max(worst, d);
-            differing += d > 24;
-        }
+    int worst = 0;
+    const int differing = differingPixels(shown, drawn, 0, 264, &worst);
     // A button drawn in the wrong state alone would differ in several hundred pixels.
     EXPECT_LT(differing, 50) << "worst channel difference " << worst;
     // The status strip colour where no text is.

@@ -14,6 +14,7 @@
 
 #include "tests/lv2/lv2_tools.h"
 #include "tests/support/plugin_fixture.h"
+#include "tools/host/preset_crawl.h"
 
 namespace {
 
@@ -122,6 +123,18 @@ TEST_F(Lv2Info, ReportsLatencyAndTheMagicEyeAsOutputs) {
         ASSERT_NE(at, std::string::npos);
         EXPECT_NE(ttl.substr(at, ttl.find(']', at) - at).find("units:unit units:ms"), std::string::npos) << sym;
     }
+}
+
+// lv2info shows every preset of the CLAP face by its name.
+TEST_F(Lv2Info, ListsTheFactoryPresets) {
+    const lt::Result r = lt::run({"lv2info", lt::kUri}, lt::scratchDir());
+    ASSERT_TRUE(r.exited && r.code == 0) << r.err;
+    const size_t at = r.out.find("Presets:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const th::PresetCrawl crawl = th::crawlPresets(trevaktest::library());
+    ASSERT_FALSE(crawl.presets.empty());
+    for (const th::FoundPreset& p : crawl.presets)
+        EXPECT_NE(r.out.find(" " + p.name + "\n", at), std::string::npos) << p.name;
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 #include <cstring>
 
 #include "tests/lv2/lilv_rig.h"
+#include "tests/support/plugin_fixture.h"
+#include "tools/host/preset_crawl.h"
+
+#include <algorithm>
+#include <lv2/presets/presets.h>
 
 namespace {
 
@@ -129,3 +134,49 @@ TEST(Lv2State, AStateTextTheHostRestoresReachesThePlugin) {
 }
 
 } // namespace
+
+// The bundle's presets are the CLAP face's presets: the same names, and what a host's restore of
+// each one puts into the plug-in equals what the CLAP preset-load gives (to float precision, the
+// width of an LV2 control port).
+TEST(Lv2State, EveryPresetLoadsWhatTheClapFaceLoads) {
+    lt::LilvRig rig;
+    ASSERT_TRUE(rig.plugin());
+    const th::PresetCrawl crawl = th::crawlPresets(trevaktest::library());
+    th::Host host;
+    th::Instance clap(trevaktest::library(), host, trevaktest::pluginId());
+
+    LilvNode* presetClass = lilv_new_uri(rig.world(), LV2_PRESETS__Preset);
+    LilvNodes* presets = lilv_plugin_get_related(rig.plugin(), presetClass);
+    EXPECT_EQ(lilv_nodes_size(presets), crawl.presets.size());
+    // One instance takes the presets in turn, as a host's preset menu gives them to a running
+    // plug-in; every preset sets all 25 ports.
+    lt::Lv2Instance inst(rig);
+    ASSERT_TRUE(inst.ok());
+    size_t matched = 0;
+    LILV_FOREACH (nodes, it, presets) {
+        const LilvNode* preset = lilv_nodes_get(presets, it);
+        lilv_world_load_resource(rig.world(), preset);
+        LilvState* state = lilv_state_new_from_world(rig.world(), &rig.urids.mapFeature, preset);
+        ASSERT_TRUE(state);
+        const std::string name = lilv_state_get_label(state);
+        SCOPED_TRACE(name);
+        const auto found = std::find_if(crawl.presets.begin(), crawl.presets.end(),
+                                        [&](const th::FoundPreset& p) { return p.name == name; });
+        ASSERT_NE(found, crawl.presets.end());
+        ASSERT_TRUE(th::loadPreset(clap, *found));
+
+        std::pair<lt::LilvRig*, lt::Lv2Instance*> ctx{&rig, &inst};
+        lilv_state_restore(state, inst.get(), setPortValue, &ctx, 0, rig.features);
+        lilv_state_free(state);
+        inst.run();
+        const std::vector<double> inside = lt::stateValues(inst.stateText());
+        for (clap_id id = 0; id < kControls; ++id) {
+            const double want = clap.value(id);
+            EXPECT_NEAR(inside[id], want, 1e-6 * std::max(1.0, std::fabs(want))) << id;
+        }
+        ++matched;
+    }
+    EXPECT_EQ(matched, crawl.presets.size());
+    lilv_nodes_free(presets);
+    lilv_node_free(presetClass);
+}

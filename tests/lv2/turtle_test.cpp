@@ -34,7 +34,8 @@ lt::Result validate(const std::vector<std::string>& ours) {
 TEST(Turtle, PassesSordValidateAgainstTheLv2Schemas) {
     ASSERT_GT(schemaFiles().size(), 40u) << "lv2-dev's schemas are missing";
     const lt::Result r = validate({std::string(lt::kBundle) + "/manifest.ttl",
-                                   std::string(lt::kBundle) + "/trevak-mirvalde.ttl"});
+                                   std::string(lt::kBundle) + "/trevak-mirvalde.ttl",
+                                   std::string(lt::kBundle) + "/presets.ttl"});
     ASSERT_TRUE(r.exited) << r.err;
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Found 0 errors"), std::string::npos) << r.out << r.err;

@@ -11,12 +11,12 @@
 using trevaktest::library;
 using trevaktest::PluginTest;
 
-TEST(Entry, DeclaresVersionsAndOneFactory) {
+TEST(Entry, DeclaresVersionsAndItsFactories) {
     const clap_plugin_entry_t& e = library().entry();
     EXPECT_EQ(e.clap_version.major, 1u);
     EXPECT_EQ(e.clap_version.minor, 2u);
     EXPECT_EQ(e.clap_version.revision, 10u);
-    EXPECT_EQ(e.get_factory("clap.preset-discovery-factory/2"), nullptr);
+    EXPECT_EQ(e.get_factory("clap.plugin-invalidation-factory/1"), nullptr);
     EXPECT_EQ(e.get_factory(CLAP_PLUGIN_FACTORY_ID), library().factory());
 }
 
@@ -76,6 +76,8 @@ TEST_F(PluginTest, ExtensionTablesAreComplete) {
         {"clap.configurable-audio-ports/1", 2},
         {"clap.configurable-audio-ports.draft1", 2},
         {CLAP_EXT_STATE, 2},
+        {"clap.preset-load/2", 1},
+        {"clap.preset-load.draft/2", 1},
     };
     for (const Ext& e : exts) {
         const void* table = inst->plugin()->get_extension(inst->plugin(), e.id);

@@ -137,6 +137,8 @@ const std::vector<BadCase>& badCases() {
         {"two inputs", {"--demo", "--in", "{dir}/in.wav"}, 2, {"either --in FILE or --demo"}},
         {"word that is no setting", {"--demo", "loud"}, 2, {"\"loud\""}},
         {"setting without a name", {"--demo", "=3"}, 2, {"\"=3\""}},
+        {"unknown preset", {"--demo", "--preset", "Nope"}, 1, {"no preset \"Nope\"", "Slapback"}},
+        {"preset without its name", {"--demo", "--preset"}, 2, {"--preset needs a value"}},
     };
     return cases;
 }
@@ -226,6 +228,34 @@ TEST_F(RenderCli, HelpAndListPrintAndSucceed) {
     EXPECT_EQ(rt::lineCount(list.out), 26u) << list.out;
     EXPECT_NE(list.out.find("(Echo, Repeat, Swell)"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("Head 1 position (ms at 50 Hz)"), std::string::npos);
+
+    const rt::Result presets = run({"--list-presets"});
+    EXPECT_EQ(presets.code, 0) << presets.err;
+    EXPECT_GE(rt::lineCount(presets.out), 12u) << presets.out;
+    EXPECT_NE(presets.out.find("Slapback "), std::string::npos) << presets.out;
+}
+
+// A preset is loaded first and the settings after it change its values: the bench preset with
+// head 1 switched on renders the very samples of the defaults with head 1 switched on.
+TEST_F(RenderCli, SettingsAfterAPresetOverrideIt) {
+    const std::vector<std::string> common{"--demo", "--rate", "8000", "--tail", "0"};
+    auto render = [&](const std::string& out, std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.push_back("--out");
+        args.push_back("{dir}/" + out);
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    };
+    const rt::Result withPreset =
+        render("p.wav", {"--preset", "plain repeat", "Playback head 1=On"});
+    ASSERT_EQ(withPreset.code, 0) << withPreset.err;
+    EXPECT_NE(withPreset.out.find("preset Plain Repeat, Playback head 1 = On"), std::string::npos)
+        << withPreset.out;
+    ASSERT_EQ(render("s.wav", {"Playback head 1=On"}).code, 0);
+    const rt::Result other = render("o.wav", {"--preset", "Slapback"});
+    ASSERT_EQ(other.code, 0) << other.err;
+    EXPECT_EQ(rt::readWav(at("p.wav")).channels, rt::readWav(at("s.wav")).channels);
+    EXPECT_NE(rt::readWav(at("o.wav")).channels, rt::readWav(at("s.wav")).channels);
 }
 
 // A click through ZamDelay set to 100 ms: the output is the input plus the tail, the echo's peak

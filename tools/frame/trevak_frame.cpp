@@ -20,7 +20,7 @@ namespace {
 
 const char* const kUsage =
     "usage: trevak-frame OUT.png [--width W] [--level L] [--hover ID] [--drag K]\n"
-    "                    [--status TEXT] [id=value ...]\n"
+    "                    [--status TEXT] [--preset NAME] [id=value ...]\n"
     "\n"
     "Draws one frame of the editor off-screen, as the editor draws it into its window,\n"
     "and writes it as a PNG.\n"
@@ -31,9 +31,11 @@ const char* const kUsage =
     "                 scale (default 0)\n"
     "  --hover ID     highlight a control: 0..2 mode buttons, 10..13 feedback and\n"
     "                 20..23 playback buttons of heads 1..4, 30 mains, 31 link,\n"
+    "                 40..42 the preset field's arrows and name,\n"
     "                 100..113 knobs (default none)\n"
     "  --drag K       draw knob K (0..13) as held (default none)\n"
     "  --status TEXT  the status line\n"
+    "  --preset NAME  what the preset field shows (default custom)\n"
     "  id=value       a parameter's plain value, id 0..24 (e.g. 5=2 for SWELL)\n"
     "  -h, --help     this text\n";
 
@@ -47,6 +49,7 @@ struct Options {
     double level = 0;
     int hover = trevakgui::kHoverNone, drag = -1;
     std::string status = "CPU 2.1 % of one core \u00b7 48000 Hz";
+    std::string preset = "custom";  // what the preset field shows
     double values[trevakgui::kParCount];
     bool help = false;
 };
@@ -80,7 +83,8 @@ bool isHoverId(int id) {
     return (id >= kHoverMode0 && id < kHoverMode0 + 3) ||
            (id >= kHoverFeedback0 && id < kHoverFeedback0 + 4) ||
            (id >= kHoverPlayback0 && id < kHoverPlayback0 + 4) || id == kHoverMains ||
-           id == kHoverLink || (id >= kHoverKnob0 && id < kHoverKnob0 + kKnobCount);
+           id == kHoverLink || (id >= kHoverPresetPrev && id <= kHoverPresetName) ||
+           (id >= kHoverKnob0 && id < kHoverKnob0 + kKnobCount);
 }
 
 void setParameter(Options& o, const std::string& arg) {
@@ -113,6 +117,8 @@ Options parse(int argc, char** argv) {
             o.drag = whole("--drag", value(), 0, trevakgui::kKnobCount - 1);
         else if (a == "--status")
             o.status = value();
+        else if (a == "--preset")
+            o.preset = value();
         else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])))
             throw UsageError("unknown option " + a);
         else if (a.find('=') != std::string::npos)
@@ -132,6 +138,8 @@ bool writeFrame(const Options& o) {
     g.setValue = [](int, double) {};
     g.statusText = [&o] { return o.status; };
     g.gesture = [](int, bool) {};
+    g.presetName = [&o] { return o.preset; };
+    g.stepPreset = [](int) {};
     g.width = o.width;
     g.height = static_cast<int>(std::lround(o.width * trevakgui::kHeightPerWidth));
     g.level = o.level;

@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         const tr::Options o = tr::parseOptions(argc, argv, TREVAK_CLAP_PATH);
         if (o.help)
             std::fputs(tr::usageText(TREVAK_CLAP_PATH).c_str(), stdout);
+        else if (o.listPresets)
+            tr::listPresets(o);
         else if (o.list)
             tr::listParameters(o);
         else

@@ -81,8 +81,12 @@ void applyOption(Options& o, Cursor& c, const std::string& arg) {
         o.block = static_cast<unsigned>(b);
     } else if (opt == "--tail")
         o.tail = parseInRange(opt, value(), 0, kMaxTail);
+    else if (opt == "--preset")
+        o.preset = value();
     else if (opt == "--list")
         o.list = flag();
+    else if (opt == "--list-presets")
+        o.listPresets = flag();
     else if (opt == "--help" || opt == "-h")
         o.help = flag();
     else
@@ -115,7 +119,7 @@ Options parseOptions(int argc, const char* const* argv, const std::string& defau
         else
             o.assignments.push_back(parseAssignment(arg));
     }
-    if (o.help || o.list) return o;
+    if (o.help || o.list || o.listPresets) return o;
     if (o.demo && !o.input.empty()) throw UsageError("give either --in FILE or --demo, not both");
     if (!o.demo && o.input.empty()) throw UsageError("no input: give --in FILE.wav or --demo");
     if (o.output.empty()) throw UsageError("--out needs a file name");
@@ -125,8 +129,9 @@ Options parseOptions(int argc, const char* const* argv, const std::string& defau
 std::string usageText(const std::string& defaultPlugin) {
     return "usage: trevak-render [--plugin PATH] (--in FILE.wav | --demo) [--out FILE.wav]\n"
            "                     [--png FILE.png] [--rate HZ] [--block N] [--tail SECONDS]\n"
-           "                     [name=value ...]\n"
+           "                     [--preset NAME] [name=value ...]\n"
            "       trevak-render [--plugin PATH] --list\n"
+           "       trevak-render [--plugin PATH] --list-presets\n"
            "\n"
            "Renders audio offline through a CLAP effect and writes a 32-bit float WAV file\n"
            "with the channels of the plug-in's output. A mono or stereo input asks the\n"
@@ -149,6 +154,9 @@ std::string usageText(const std::string& defaultPlugin) {
            "  --tail SECONDS  rendered after the input ends (default: the plug-in's tail,\n"
            "                  at most 10 s, or 2 s if it does not say)\n"
            "  --list          print the parameters with their ranges and exit\n"
+           "  --preset NAME   load one of the plug-in's presets first (letter case does not\n"
+           "                  matter); name=value settings change its values\n"
+           "  --list-presets  print the plug-in's presets with their descriptions and exit\n"
            "  name=value      set a parameter before rendering (names as --list prints them);\n"
            "                  the value is the whole text: a number, optionally followed by\n"
            "                  the parameter's unit (\"Level (mV at 0 dBFS)\"=2 V or =350 mV,\n"

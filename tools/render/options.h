@@ -24,7 +24,9 @@ struct Options {
     std::optional<double> rate; // Hz; default the input file's rate, 48000 for the demo
     unsigned block = 512;       // largest block handed to the plug-in, in frames
     std::optional<double> tail; // seconds after the input; default from the plug-in
+    std::string preset;  // factory preset loaded before the name=value settings, which override it
     bool list = false;
+    bool listPresets = false;
     bool help = false;
     std::vector<Assignment> assignments;
 };

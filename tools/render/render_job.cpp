@@ -6,6 +6,7 @@
 #include "tools/render/echo_taps.h"
 #include "tools/render/errors.h"
 #include "tools/render/plot.h"
+#include "tools/render/preset_args.h"
 #include "tools/render/progress.h"
 #include "tools/render/session.h"
 #include "tools/render/tail_fade.h"
@@ -197,12 +198,20 @@ void runRender(const Options& o) {
     const auto lib = openLibrary(o.plugin);
     const clap_plugin_descriptor_t& desc = *lib->descriptor(0);
     const SessionSetup setup{in.audio.rate, o.block,
-                             std::clamp<size_t>(in.audio.channelCount(), 1, 2), o.assignments};
+                             std::clamp<size_t>(in.audio.channelCount(), 1, 2), o.preset,
+                             o.assignments};
     const Rendered r = renderInput(*lib, desc, setup, in, o);
     writeWav(o.output, r.out);
     std::printf("wrote:     %s (%zu frames, %zu channel(s), 32-bit float, peak %s)\n",
                 o.output.c_str(), r.out.frames(), r.out.channelCount(), peakText(r.out).c_str());
     if (!o.png.empty()) drawPicture(*lib, desc, setup, in, r, o.png);
+}
+
+void listPresets(const Options& o) {
+    const auto lib = openLibrary(o.plugin);
+    const std::string listing = presetListing(*lib);
+    if (listing.empty()) throw RenderError(o.plugin + " offers no presets");
+    std::fputs(listing.c_str(), stdout);
 }
 
 void listParameters(const Options& o) {

@@ -14,4 +14,7 @@ void runRender(const Options& options);
 // Prints the first plug-in's parameters with their ranges, defaults and labels.
 void listParameters(const Options& options);
 
+// Prints the plug-in's presets, one per line with its description.
+void listPresets(const Options& options);
+
 } // namespace tr

@@ -3,7 +3,9 @@
 #include "tools/render/session.h"
 
 #include "plugin/clap_extra.h"
+#include "tools/host/preset_crawl.h"
 #include "tools/render/errors.h"
+#include "tools/render/preset_args.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,12 @@ Session::Session(const th::Library& lib, const std::string& pluginId, const Sess
         throw RenderError(e.what());
     }
     const ParamTable table(*inst_);
+    if (!setup.preset.empty()) {
+        const th::FoundPreset preset = findPreset(lib, setup.preset);
+        if (!th::loadPreset(*inst_, preset))
+            throw RenderError("the plug-in refused to load its preset \"" + preset.name + "\"");
+        settings_ = "preset " + preset.name;
+    }
     std::vector<ParamValue> values;
     for (const Assignment& a : setup.assignments) values.push_back(table.resolve(a));
     // The layout must be settled while inactive: the plug-in sizes itself at activation.

@@ -24,6 +24,7 @@ struct SessionSetup {
     double rate = 48000;                 // Hz
     uint32_t block = 512;                // largest block, frames
     size_t channels = 1;                 // wished main port width (mono or stereo input)
+    std::string preset;                  // plug-in preset loaded first; empty: none
     std::vector<Assignment> assignments; // set before activation and again in the first block
 };
 
