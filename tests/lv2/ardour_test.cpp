@@ -3,8 +3,8 @@
 // The LV2 plug-in in Ardour 7 (Debian's ardour), headless through its Lua session tool: a track
 // with a click source and the plug-in, Output at -6 dB and head 2 at 200 ms, exported, saved;
 // the session reopened in a new Ardour process, the values read back, exported again; then the two
-// changed controls put back and exported once more. Ardour 7.3 sometimes aborts in its own export
-// teardown: such a step is run once more and says so; an abort is never a pass.
+// changed controls put back and exported once more. Ardour 7.3 sometimes aborts in its own code:
+// such a step is run again and says so; an abort is never a pass.
 
 #include <gtest/gtest.h>
 
@@ -34,14 +34,18 @@ struct Session {
         fs::copy_file(kHere + "/ardour/trevak-float.preset", root + "/config/ardour7/export/trevak-float.preset");
     }
 
-    // One ardour7-lua run; a host abort is retried once and reported.
+    // One ardour7-lua run. Ardour 7.3 aborts now and then in its own code (heap errors while it
+    // sets up a session, before any plug-in is loaded; its own a-delay in place of ours aborts as
+    // often, about one run in eight on a loaded machine), so an abort is reported and the run
+    // repeated, up to three times in all; an abort is never a pass.
     lt::Result step(const std::string& script, bool freshSession) {
         const std::vector<std::string> args{"ardour7-lua", kHere + "/ardour/" + script, dir, lt::kUri};
         lt::Result r = lt::run(args, root, env);
-        if (!r.exited) {
+        for (int attempt = 2; !r.exited && attempt <= 3; ++attempt) {
             const std::string tail = r.err.size() > 400 ? r.err.substr(r.err.size() - 400) : r.err;
-            std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it once more. "
-                        "Its last words:\n%s\n", script.c_str(), tail.c_str());
+            std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it again "
+                        "(attempt %d of 3). Its last words:\n%s\n",
+                        script.c_str(), attempt, tail.c_str());
             if (freshSession) fs::remove_all(dir);
             r = lt::run(args, root, env);
         }
@@ -83,7 +87,7 @@ double lagMs(const Click& c) { return (double(c.echo) - double(c.dry)) / 48.0; }
 TEST(Ardour, ExportsTheEchoAndReopensASavedSessionWithTheSameValuesAndSound) {
     Session s;
     const lt::Result made = s.step("make_session.lua", true);
-    ASSERT_TRUE(made.exited) << "ardour7-lua aborted twice\n" << made.err;
+    ASSERT_TRUE(made.exited) << "ardour7-lua aborted three times\n" << made.err;
     ASSERT_EQ(made.code, 0) << made.out << made.err;
     ASSERT_NE(made.out.find("session saved"), std::string::npos) << made.out << made.err;
 
@@ -98,7 +102,7 @@ TEST(Ardour, ExportsTheEchoAndReopensASavedSessionWithTheSameValuesAndSound) {
     EXPECT_TRUE(stateFound);
 
     const lt::Result reopened = s.step("reload_session.lua", false);
-    ASSERT_TRUE(reopened.exited) << "ardour7-lua aborted twice\n" << reopened.err;
+    ASSERT_TRUE(reopened.exited) << "ardour7-lua aborted three times\n" << reopened.err;
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
 
     const std::vector<std::string> before = valueLines(made.out), after = valueLines(reopened.out);
