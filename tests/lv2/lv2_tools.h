@@ -4,16 +4,11 @@
 // Running Debian's LV2 tools on the built bundle as a user would (LV2_PATH set to the bundle's
 // folder only), and WAV files through libsndfile.
 
-#include <fcntl.h>
-#include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/child_process.h"
 
-#include <cstdlib>
+#include <sndfile.h>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,23 +18,9 @@ constexpr const char* kUri = "https://mossgrove.com/lv2/trevak-mirvalde";
 constexpr const char* kBundles = TREVAK_LV2_BUNDLES;  // the folder that holds trevak-mirvalde.lv2
 constexpr const char* kBundle = TREVAK_LV2_BUNDLES "/trevak-mirvalde.lv2";
 
-struct Result {
-    bool exited = false;  // false: killed by a signal
-    int code = -1;
-    std::string out, err;
-};
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-inline std::string scratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "trevak-lv2-XXXXXX").string();
-    return mkdtemp(tmpl.data()) ? tmpl : std::string();
-}
+using Result = rt::Result;
+using rt::scratchDir;
+using rt::slurp;
 
 // A folder with Debian's LV2 core vocabulary only (class names), so that tools see it beside our
 // bundle and nothing else installed on the machine.
@@ -53,13 +34,8 @@ inline const std::string& coreOnlyDir() {
 }
 
 // Runs argv[0] (looked up in PATH) with LV2_PATH pointing at our bundle and the LV2 core only.
-inline Result run(std::vector<std::string> args, const std::string& dir,
+inline Result run(const std::vector<std::string>& args, const std::string& dir,
                   const std::vector<std::string>& extraEnv = {}) {
-    const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> env{std::string("LV2_PATH=") + kBundles + ":" + coreOnlyDir()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
 #ifdef TREVAK_SANITIZER_PRELOAD
@@ -75,26 +51,10 @@ inline Result run(std::vector<std::string> args, const std::string& dir,
     };
     for (char** e = environ; *e; ++e)
         if (!overridden(*e)) env.push_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    pid_t pid = 0;
-    Result r;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        r.err = "cannot start " + args[0];
-        return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exited = WIFEXITED(status);
-    r.code = r.exited ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
+    return rt::runProgram(args[0], {args.begin() + 1, args.end()}, dir, envp.data());
 }
 
 struct Wav {

@@ -40,9 +40,10 @@ inline std::string scratchDir() {
     return tmpl;
 }
 
-// Runs `program` with `args`, its stdout and stderr going to files in `dir`; waits for it.
+// Runs `program` (a path, or a name looked up in PATH) with `args` and the environment `env`, its
+// stdout and stderr going to files in `dir`; waits for it.
 inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& dir) {
+                         const std::string& dir, char* const* env = environ) {
     const std::string outPath = dir + "/stdout.txt", errPath = dir + "/stderr.txt";
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -55,9 +56,12 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
     pid_t pid = 0;
     Result r;
-    const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, argv.data(), env);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return r;
+    if (rc != 0) {
+        r.err = "cannot start " + program;
+        return r;
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     r.exited = WIFEXITED(status);
