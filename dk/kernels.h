@@ -37,7 +37,8 @@ bool gaussSolveGeneral(int n, double* A, double* b);
 // diagonal and the pivots' reciprocals on it) and fills piv (n row exchanges); false, as
 // gaussSolve, when a pivot falls below kPivotFloor. luSolve then solves A x = b in place,
 // multiplying by the reciprocals where gaussSolve divides (one rounding more per unknown, no chain
-// of divisions). Sizes 1..16 run fixed-size routines; nothing allocates.
+// of divisions). Sizes 1..16 run fixed-size routines, from 5 on with four-double vectors where the
+// dense product takes its wide path (same bits either way); nothing allocates.
 bool luFactor(int n, double* A, int* piv);
 void luSolve(int n, const double* LU, const int* piv, double* b);
 

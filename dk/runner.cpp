@@ -113,8 +113,10 @@ void Runner::flattenGroups() {
         const int n = static_cast<int>(P.size());
         bool everyPort = n == np;
         for (int k = 0; k < n && everyPort; ++k) everyPort = P[k] == k;
+        bool pairs = true;
+        for (const Blk& blk : blocks[g]) pairs = pairs && blk.nport == 2;
         slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size()),
-                    everyPort};
+                    everyPort, pairs};
         slotPorts_.insert(slotPorts_.end(), P.begin(), P.end());
         for (int row : P)
             for (int col : P) slotK_.push_back(sys.K.a[static_cast<size_t>(row) * np + col]);
@@ -135,18 +137,24 @@ void Runner::step(const double* u, double* y) {
     std::copy_n(u, nu, zp + nx);
     sys.Cp.apply(zp, p.data());
 
-    // Linear prediction from the last two accepted solutions.
+    // Linear prediction from the last two accepted solutions while the solution moves smoothly.
+    // When the last sample took more than kSmoothIters Newton steps the solution is jumping from
+    // sample to sample (an overdriven burst), and extrapolating a jump doubles the distance to
+    // the next solution: the last solution itself is then the better start.
+    const bool smooth = lastIters_ <= kSmoothIters;
     for (int k = 0; k < np; ++k) {
         const double t = v[k];
-        v[k] = 2.0 * t - vPrev[k];
+        v[k] = smooth ? 2.0 * t - vPrev[k] : t;
         vPrev[k] = t;
     }
+    stepIters_ = 0;
     evalAllDevices();
     refreshQ();
 
     const bool joint = sys.nPorts <= jointPorts;
     if (!(joint ? solveAllDevices() : solveSeparateGroups() || solveAllDevices())) rescueSample();
     sweepIdx = 0;
+    lastIters_ = stepIters_;
 
     std::copy_n(i.data(), np, zp + nx + nu);
     if (nextSparse_.rows() == next_.r)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
-// Runs a compiled system sample by sample. Each step predicts the device port voltages, solves
+// Runs a compiled system sample by sample. Each step predicts the device port voltages (from the
+// last two solutions, or the last one after a sample that needed many Newton steps), solves
 // the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
 // then with a damped line search from the previous sample's solution), and finally produces the
 // outputs and advances the trapezoidal history states. Circuits with few device ports skip the
@@ -96,6 +97,7 @@ struct Runner {
         int ports = 0;
         int k = 0;
         bool everyPort = false; // holds every port in port order
+        bool pairs = false;     // holds two-port devices only
     };
     std::vector<Slot> slot_;
     std::vector<int> slotPorts_;
@@ -105,6 +107,11 @@ struct Runner {
     std::vector<double> slotLu_;
     std::vector<int> slotPiv_;
     std::vector<char> slotLuOk_;
+    // Newton steps taken in this sample and in the last one; the prediction extrapolates only
+    // after a sample that needed at most kSmoothIters.
+    static constexpr int kSmoothIters = 2;
+    int stepIters_ = 0;
+    int lastIters_ = 0;
 
     // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal
     // history update into the state-voltage rows (capacitor: x' = -(2 gc w + x); coupled set:
@@ -129,6 +136,7 @@ struct Runner {
     void lineSearch(int g, double scale, double R);
     double groupResidual(int g);
     bool factor(int g);
+    void buildPairs(int g, double* A) const;
 };
 
 } // namespace dk

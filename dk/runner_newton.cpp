@@ -4,6 +4,8 @@
 #include "dk/runner.h"
 
 #include <cmath>
+#include <emmintrin.h>
+#include <type_traits>
 
 namespace dk {
 
@@ -21,6 +23,29 @@ constexpr int kLineTries = 6;
 inline double maxKeepNan(double acc, double a) {
     if (std::isnan(acc)) return acc;
     return a <= acc ? acc : a; // a NaN `a` is taken
+}
+
+// Both entries of a block's row at once: (K0, K1) times the device's Jacobian rows (j00, j01) and
+// (j10, j11) gives (K0 j00 + K1 j10, K0 j01 + K1 j11), the sums of the general loop in its order.
+// The delta comes afterwards, out of the loop: 1 + (0 - s) is exactly 1 - s. Instantiated with a
+// constant size for the common group of four triodes, so that the loops unroll completely.
+template <class Size>
+inline void pairsCore(Size size, const double* Kg, const double* jac, const Runner::Blk* blk,
+                      double* M) {
+    const int n = size;
+    const __m128d zero = _mm_setzero_pd();
+    for (int o = 0; o < n; o += 2, ++blk) {
+        const double* Jc = jac + static_cast<size_t>(blk->port0) * 16;
+        const __m128d j0 = _mm_loadu_pd(Jc), j1 = _mm_loadu_pd(Jc + 16);
+        for (int k = 0; k < n; ++k) {
+            const __m128d kb = _mm_loadu_pd(Kg + k * n + o);
+            const __m128d sum = _mm_add_pd(_mm_mul_pd(_mm_unpacklo_pd(kb, kb), j0),
+                                           _mm_mul_pd(_mm_unpackhi_pd(kb, kb), j1));
+            _mm_storeu_pd(M + k * n + o, _mm_sub_pd(zero, sum));
+        }
+        M[o * n + o] += 1.0;
+        M[(o + 1) * n + o + 1] += 1.0;
+    }
 }
 
 } // namespace
@@ -82,36 +107,39 @@ double Runner::groupResidual(int g) {
 // Row k of A holds, for each device block of the group (its columns o .. o + m - 1 belong to
 // ports c .. c + m - 1), delta - sum over j of K[P[k]][c + j] jac[c + j][t]; K at the group's own
 // ports is the slot's n x n copy, whose column o + j is port c + j (so the delta is k == o + t).
-// Two-port blocks, the common case, have their own loop.
+// A group of two-port devices only, the common case, has its own loop.
 void Runner::buildA(int g, double* M) const {
     const Slot& s = slot_[g];
+    if (s.pairs) {
+        buildPairs(g, M);
+        return;
+    }
     const int n = s.n;
     const double* Kg = slotK_.data() + s.k;
     int o = 0;
     for (const Blk& blk : blocks[g]) {
         const int m = blk.nport;
         const double* Jc = jac.data() + static_cast<size_t>(blk.port0) * 16;
-        if (m == 2) {
-            const double j00 = Jc[0], j01 = Jc[1], j10 = Jc[16], j11 = Jc[17];
-            for (int k = 0; k < n; ++k) {
-                const double* Kb = Kg + static_cast<size_t>(k) * n + o;
-                double* row = M + static_cast<size_t>(k) * n + o;
-                row[0] = (k == o ? 1.0 : 0.0) - (Kb[0] * j00 + Kb[1] * j10);
-                row[1] = (k == o + 1 ? 1.0 : 0.0) - (Kb[0] * j01 + Kb[1] * j11);
-            }
-        } else {
-            for (int k = 0; k < n; ++k) {
-                const double* Kb = Kg + static_cast<size_t>(k) * n + o;
-                double* row = M + static_cast<size_t>(k) * n + o;
-                for (int t = 0; t < m; ++t) {
-                    double sum = 0.0;
-                    for (int j = 0; j < m; ++j) sum += Kb[j] * Jc[j * 16 + t];
-                    row[t] = (k == o + t ? 1.0 : 0.0) - sum;
-                }
+        for (int k = 0; k < n; ++k) {
+            const double* Kb = Kg + static_cast<size_t>(k) * n + o;
+            double* row = M + static_cast<size_t>(k) * n + o;
+            for (int t = 0; t < m; ++t) {
+                double sum = 0.0;
+                for (int j = 0; j < m; ++j) sum += Kb[j] * Jc[j * 16 + t];
+                row[t] = (k == o + t ? 1.0 : 0.0) - sum;
             }
         }
         o += m;
     }
+}
+
+void Runner::buildPairs(int g, double* M) const {
+    const Slot& s = slot_[g];
+    const double* Kg = slotK_.data() + s.k;
+    if (s.n == 8)
+        pairsCore(std::integral_constant<int, 8>{}, Kg, jac.data(), blocks[g].data(), M);
+    else
+        pairsCore(s.n, Kg, jac.data(), blocks[g].data(), M);
 }
 
 // Builds and factors the slot's matrix at the present Jacobians.
@@ -143,6 +171,7 @@ double Runner::solveGroup(int g) {
         const bool reuse = slotLuOk_[g] && !stale;
         if (!reuse && !factor(g)) return entry;
         stale = true; // unless this step converges, the next one refactors
+        ++stepIters_;
         for (int k = 0; k < n; ++k) dx[k] = -r[k];
         luSolve(n, slotLu_.data() + s.k, slotPiv_.data() + s.ports, dx.data());
         double m = 0.0;

@@ -183,22 +183,32 @@ TEST(GaussSolve, FixedSizesAreBitIdenticalToGeneralAndSolve) {
 // Factors once, solves twice: each solve agrees with gaussSolve on the same matrix to a few units
 // in the last place (it multiplies by the pivots' reciprocals where gaussSolve divides) and leaves
 // a residual at rounding level, at the fixed sizes and beyond them; the factors survive a solve
-// unchanged, and a singular matrix fails to factor.
+// unchanged, and a singular matrix fails to factor. Both vector paths give the same bits.
 TEST(GaussSolve, FactorsServeSeveralRightHandSides) {
     std::mt19937 rng(13);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
+    const dk::VectorPath saved = dk::vectorPath();
     for (int n = 1; n <= 20; ++n) {
         const std::vector<double> A0 = randomMatrix(n, rng);
-        std::vector<double> LU = A0;
-        std::vector<int> piv(n);
+        std::vector<double> LU = A0, wideLU = A0;
+        std::vector<int> piv(n), widePiv(n);
+        dk::setVectorPath(dk::VectorPath::baseline);
         ASSERT_TRUE(dk::luFactor(n, LU.data(), piv.data())) << n;
+        dk::setVectorPath(dk::VectorPath::wide);
+        ASSERT_TRUE(dk::luFactor(n, wideLU.data(), widePiv.data())) << n;
+        EXPECT_EQ(wideLU, LU) << n;
+        EXPECT_EQ(widePiv, piv) << n;
         const std::vector<double> factors = LU;
         for (int rhs = 0; rhs < 2; ++rhs) {
             std::vector<double> b(n);
             for (double& e : b) e = d(rng);
-            std::vector<double> A1 = A0, x1 = b, x = b;
+            std::vector<double> A1 = A0, x1 = b, x = b, wideX = b;
             ASSERT_TRUE(dk::gaussSolve(n, A1.data(), x1.data()));
+            dk::luSolve(n, LU.data(), piv.data(), wideX.data());
+            dk::setVectorPath(dk::VectorPath::baseline);
             dk::luSolve(n, LU.data(), piv.data(), x.data());
+            dk::setVectorPath(dk::VectorPath::wide);
+            EXPECT_EQ(wideX, x) << n;
             for (int i = 0; i < n; ++i) {
                 EXPECT_NEAR(x[i], x1[i], 1e-12 * (1 + std::fabs(x1[i]))) << "n = " << n;
                 double s = -b[i];
@@ -208,6 +218,7 @@ TEST(GaussSolve, FactorsServeSeveralRightHandSides) {
         }
         EXPECT_EQ(LU, factors);
     }
+    dk::setVectorPath(saved);
     std::vector<double> singular(9, 1.0);
     int piv[3];
     EXPECT_FALSE(dk::luFactor(3, singular.data(), piv));
@@ -328,7 +339,8 @@ TEST(Csr, DenseFormKeepsTheFourPartialSumOrder) {
 TEST(Csr, WidePathFollowsTheProcessor) {
     const dk::VectorPath saved = dk::vectorPath();
     dk::setVectorPath(dk::VectorPath::wide);
-    EXPECT_EQ(dk::vectorPath(), dk::wideSupported() ? dk::VectorPath::wide : dk::VectorPath::baseline);
+    EXPECT_EQ(dk::vectorPath(),
+              dk::wideSupported() ? dk::VectorPath::wide : dk::VectorPath::baseline);
     dk::setVectorPath(dk::VectorPath::baseline);
     EXPECT_EQ(dk::vectorPath(), dk::VectorPath::baseline);
     dk::setVectorPath(saved);
