@@ -224,6 +224,46 @@ TEST(GaussSolve, FactorsServeSeveralRightHandSides) {
     EXPECT_FALSE(dk::luFactor(3, singular.data(), piv));
 }
 
+// Matrices the Newton solve meets that random ones do not: zero multipliers (a device in cutoff
+// leaves whole columns of I - K J at the identity), tied pivot candidates, a zero column. The
+// factors, the exchanges, the solution and the verdict are the same on both vector paths.
+TEST(GaussSolve, BothPathsAgreeOnZerosTiesAndSingularColumns) {
+    const dk::VectorPath saved = dk::vectorPath();
+    std::mt19937 rng(29);
+    for (int n : {5, 8, 12}) {
+        std::vector<std::vector<double>> cases;
+        std::vector<double> sparse = randomMatrix(n, rng);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if ((r + 2 * c) % 3 == 0 && r != c) sparse[r * n + c] = 0.0;
+        cases.push_back(sparse);
+        std::vector<double> ties = randomMatrix(n, rng);
+        for (int r = 0; r < n; ++r) ties[r * n] = (r % 2 ? -0.5 : 0.5);
+        cases.push_back(ties);
+        std::vector<double> dead = randomMatrix(n, rng);
+        for (int r = 0; r < n; ++r) dead[r * n + n / 2] = 0.0;
+        cases.push_back(dead);
+        for (const std::vector<double>& a : cases) {
+            std::vector<double> lu[2] = {a, a}, x[2];
+            std::vector<int> piv[2] = {std::vector<int>(n), std::vector<int>(n)};
+            bool ok[2];
+            for (int wide = 0; wide < 2; ++wide) {
+                dk::setVectorPath(wide ? dk::VectorPath::wide : dk::VectorPath::baseline);
+                ok[wide] = dk::luFactor(n, lu[wide].data(), piv[wide].data());
+                x[wide].assign(n, 1.0);
+                if (ok[wide]) dk::luSolve(n, lu[wide].data(), piv[wide].data(), x[wide].data());
+            }
+            EXPECT_EQ(ok[0], ok[1]) << n;
+            if (!ok[0]) continue;
+            EXPECT_EQ(lu[0], lu[1]) << n;
+            EXPECT_EQ(piv[0], piv[1]) << n;
+            EXPECT_EQ(x[0], x[1]) << n;
+        }
+        EXPECT_FALSE(dk::luFactor(n, cases[2].data(), std::vector<int>(n).data())) << n;
+    }
+    dk::setVectorPath(saved);
+}
+
 TEST(GaussSolve, SingularMatrixFails) {
     for (int n : {2, 5, 16, 18}) {
         std::vector<double> A(static_cast<size_t>(n) * n, 1.0), b(n, 1.0); // rank 1
