@@ -44,7 +44,8 @@ struct Runner {
     bool rescue = false;                    // line search on (last fallback stage only)
     std::vector<Dev> devs;
     DevFn fn = nullptr;
-    std::vector<int> groupId; // solve group of each device; missing entries mean 0
+    DevBatchFn batch = nullptr; // optional: evaluates every device at once in place of fn
+    std::vector<int> groupId;   // solve group of each device; missing entries mean 0
     std::vector<std::vector<int>> devsOf, portsOf; // per group slot; slot nGroups = all
     std::vector<std::vector<Blk>> blocks;
     int nGroups = 0;

@@ -60,6 +60,10 @@ void Runner::evalDevice(const Dev& d) {
 }
 
 void Runner::evalAllDevices() {
+    if (batch) {
+        batch(devs.data(), static_cast<int>(devs.size()), v.data(), i.data(), jac.data());
+        return;
+    }
     for (const Dev& d : devs) evalDevice(d);
 }
 
@@ -74,7 +78,10 @@ void Runner::refreshQ() {
 void Runner::evalGroup(int g) {
     const Slot& s = slot_[g];
     if (s.everyPort) {
-        for (int d : devsOf[g]) evalDevice(devs[d]);
+        if (devsOf[g].size() == devs.size())
+            evalAllDevices();
+        else
+            for (int d : devsOf[g]) evalDevice(devs[d]);
         refreshQ();
         return;
     }

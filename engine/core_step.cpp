@@ -2,12 +2,12 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // Applying a Setting to the circuits, and the per-sample engine step.
 
-#include <cmath>
-#include <utility>
-
 #include "engine/circuits.h"
 #include "engine/core.h"
 #include "engine/triode.h"
+
+#include <cmath>
+#include <utility>
 
 namespace trevak {
 
@@ -21,6 +21,7 @@ void load(Net1& stage, Built built, double rate) {
     stage.run.devs = stage.built.devs;
     stage.run.groupId = stage.built.group;
     stage.run.fn = devFn;
+    stage.run.batch = devBatch;
     stage.run.set(stage.comp.compile(stage.net, rate));
     stage.ohms.resize(stage.net.res.size());
 }
@@ -49,7 +50,9 @@ void Core::apply(const Setting& s) {
     if (!revalue(pb, s)) load(pb, buildPb(parts, s), pbRate);
 }
 
-double Core::step(double x) { return osFactor == 2 ? stepOversampled(x) : stepBase(x); }
+double Core::step(double x) {
+    return osFactor == 2 ? stepOversampled(x) : stepBase(x);
+}
 
 // The magic eye follows the recording level: fast attack, slow release.
 void Core::follow(double current) {

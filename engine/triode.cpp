@@ -83,14 +83,12 @@ inline Law ecc82Plate(const Tables& t, double vgk, double vpk) {
     return {ip, q * vpk * s / f, q * (l / kp - s * vgk * vpk * vpk / (f * f * f))};
 }
 
-} // namespace
-
-void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
-    const Tables& t = tables();
+// Both currents of one triode; J row-major with row stride `stride`.
+inline void triode(const Tables& t, int kind, const double* v, double* i, double* J, int stride) {
     const double vgk = v[0], vpk = v[1];
     Law g = gridCurrent(t, vgk);
     Law p;
-    if (d.kind == kEcc82) {
+    if (kind == kEcc82) {
         g.i *= 0.53; // the ECC82 grid conducts about half as much as the ECC83
         g.dg *= 0.53;
         p = ecc82Plate(t, vgk, vpk);
@@ -101,8 +99,22 @@ void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
     i[1] = p.i;
     J[0] = g.dg;
     J[1] = 0.0;
-    J[2] = p.dg;
-    J[3] = p.dp;
+    J[stride] = p.dg;
+    J[stride + 1] = p.dp;
+}
+
+} // namespace
+
+void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
+    triode(tables(), d.kind, v, i, J, 2);
+}
+
+void devBatch(const dk::Dev* devs, int count, const double* v, double* i, double* jac) {
+    const Tables& t = tables();
+    for (int k = 0; k < count; ++k) {
+        const int p0 = devs[k].port0;
+        triode(t, devs[k].kind, v + p0, i + p0, jac + static_cast<size_t>(p0) * 16, 16);
+    }
 }
 
 double smallSignal(double va, double ia, double& gm, double& rp) {

@@ -18,6 +18,9 @@ constexpr int kEcc82 = 1;
 // thread-safe; runs inside the Newton loop.
 void devFn(const dk::Dev& d, const double* v, double* i, double* J);
 
+// devFn for several triodes at once, writing the solver's arrays directly (dk::DevBatchFn).
+void devBatch(const dk::Dev* devs, int count, const double* v, double* i, double* jac);
+
 // Linearises the ECC83 at plate-cathode voltage va (V) and plate current ia (A): returns the
 // grid-cathode voltage of that operating point and sets gm (A/V) and rp (ohm) there.
 double smallSignal(double va, double ia, double& gm, double& rp);

@@ -47,6 +47,7 @@ double ourSecondsPerStep(long steps) {
     run.devs = b.devs;
     run.groupId = b.group;
     run.fn = trevak::devFn;
+    run.batch = trevak::devBatch;
     run.set(dk::Compiler().compile(b.net, kRate));
     std::vector<double> u = supplies(), full = supplies();
     double y[2];

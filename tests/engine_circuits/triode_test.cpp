@@ -199,3 +199,29 @@ TEST(Triode, SmallSignalAtQuotedOperatingPoints) {
 }
 
 } // namespace
+
+// The batch form the solver calls gives each device exactly devFn's currents and Jacobian, at its
+// own ports, with every operating point above visited by both kinds side by side, and leaves the
+// rest of the solver's Jacobian rows alone.
+TEST(Triode, BatchGivesEachDeviceItsSingleValues) {
+    const dk::Dev devs[3] = {
+        {trevak::kEcc83, 0, 2}, {trevak::kEcc82, 2, 2}, {trevak::kEcc83, 4, 2}};
+    for (double vgk : kVgk)
+        for (double vpk : kVpk) {
+            const double v[6] = {vgk, vpk, vgk * 0.5, vpk, -vgk, vpk * 0.25};
+            double i[6], jac[6 * 16];
+            for (double& x : jac) x = 7.0;
+            trevak::devBatch(devs, 3, v, i, jac);
+            for (const dk::Dev& d : devs) {
+                const Out one = eval(d.kind, v[d.port0], v[d.port0 + 1]);
+                const std::string at = std::to_string(d.port0) + " at " + std::to_string(vgk) +
+                                       ", " + std::to_string(vpk);
+                EXPECT_EQ(i[d.port0], one.ig) << at;
+                EXPECT_EQ(i[d.port0 + 1], one.ip) << at;
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 16; ++c)
+                        EXPECT_EQ(jac[(d.port0 + r) * 16 + c], c < 2 ? one.j[r * 2 + c] : 7.0)
+                            << at << " row " << r << " col " << c;
+            }
+        }
+}
