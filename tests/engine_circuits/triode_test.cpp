@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -201,21 +202,28 @@ TEST(Triode, SmallSignalAtQuotedOperatingPoints) {
 } // namespace
 
 // The batch form the solver calls gives each device exactly devFn's currents and Jacobian, at its
-// own ports, with every operating point above visited by both kinds side by side, and leaves the
-// rest of the solver's Jacobian rows alone.
+// own ports: every operating point above, for five ECC83s and an ECC82 side by side, each at a
+// different point; the rest of the solver's Jacobian rows stays untouched.
 TEST(Triode, BatchGivesEachDeviceItsSingleValues) {
-    const dk::Dev devs[3] = {
-        {trevak::kEcc83, 0, 2}, {trevak::kEcc82, 2, 2}, {trevak::kEcc83, 4, 2}};
-    for (double vgk : kVgk)
-        for (double vpk : kVpk) {
-            const double v[6] = {vgk, vpk, vgk * 0.5, vpk, -vgk, vpk * 0.25};
-            double i[6], jac[6 * 16];
+    const int e83 = trevak::kEcc83, e82 = trevak::kEcc82;
+    const dk::Dev devs[6] = {{e83, 0, 2}, {e82, 2, 2}, {e83, 4, 2},
+                             {e83, 6, 2}, {e83, 8, 2}, {e83, 10, 2}};
+    const int nv = static_cast<int>(std::size(kVgk)), np = static_cast<int>(std::size(kVpk));
+    for (int a = 0; a < nv; ++a)
+        for (int b = 0; b < np; ++b) {
+            double v[12];
+            for (int d = 0; d < 6; ++d) {
+                v[2 * d] = kVgk[(a + 3 * d) % nv];
+                v[2 * d + 1] = kVpk[(b + 5 * d) % np];
+            }
+            double i[12], jac[12 * 16];
             for (double& x : jac) x = 7.0;
-            trevak::devBatch(devs, 3, v, i, jac);
+            trevak::devBatch(devs, 6, v, i, jac);
             for (const dk::Dev& d : devs) {
-                const Out one = eval(d.kind, v[d.port0], v[d.port0 + 1]);
-                const std::string at = std::to_string(d.port0) + " at " + std::to_string(vgk) +
-                                       ", " + std::to_string(vpk);
+                const double vg = v[d.port0], vp = v[d.port0 + 1];
+                const Out one = eval(d.kind, vg, vp);
+                const std::string at = "port " + std::to_string(d.port0) + " at " +
+                                       std::to_string(vg) + ", " + std::to_string(vp);
                 EXPECT_EQ(i[d.port0], one.ig) << at;
                 EXPECT_EQ(i[d.port0 + 1], one.ip) << at;
                 for (int r = 0; r < 2; ++r)
