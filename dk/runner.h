@@ -112,6 +112,7 @@ struct Runner {
     // after a sample that needed at most kSmoothIters.
     static constexpr int kSmoothIters = 2;
     int stepIters_ = 0;
+    bool reachedLimit_ = false; // the last solveGroup call stopped below its limit
     int lastIters_ = 0;
 
     // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal

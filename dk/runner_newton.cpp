@@ -170,11 +170,15 @@ double Runner::solveGroup(int g) {
     const double limit = sweepIdx < 1 ? tol : tolRelaxed;
     double entry = 0.0;
     bool stale = rescue;
+    reachedLimit_ = false;
     for (int it = 0;;) {
         const double R = groupResidual(g);
         if (it == 0) entry = R;
         if (!(R < kDiverged)) return R;
-        if (R < limit) return entry;
+        if (R < limit) {
+            reachedLimit_ = true;
+            return entry;
+        }
         const bool reuse = slotLuOk_[g] && !stale;
         if (!reuse && !factor(g)) return entry;
         stale = true; // unless this step converges, the next one refactors
@@ -231,7 +235,9 @@ bool Runner::solveSeparateGroups() {
 bool Runner::solveAllDevices() {
     sweepIdx = 0;
     for (int c = 0; c < maxAll; ++c)
-        if (solveGroup(nGroups) < tol) return true;
+        // A call that ended below tol leaves the state it measured, so the next call would only
+        // measure it again.
+        if (solveGroup(nGroups) < tol || reachedLimit_) return true;
     return false;
 }
 
