@@ -166,36 +166,9 @@ void Runner::step(const double* u, double* y) {
 }
 
 void Runner::buildNext() {
-    const int nx = sys.nStates, ny = sys.nOutputs;
-    const int cols = sys.Cx.ncols;
-    Mat& F = next_;
-    F.r = nx + ny;
-    F.c = cols;
-    F.a.assign(static_cast<size_t>(F.r) * cols, 0.0);
-    // Row k of m, times `scale`, added to row `row` of F.
-    auto addRow = [&](const Sys::Csr& m, int k, double scale, int row) {
-        double* f = F.a.data() + static_cast<size_t>(row) * cols;
-        if (m.dense) {
-            const double* a = m.full.data() + static_cast<size_t>(k) * cols;
-            for (int j = 0; j < cols; ++j) f[j] += scale * a[j];
-            return;
-        }
-        for (int e = m.rowStart[k]; e < m.rowStart[k + 1]; ++e) f[m.col[e]] += scale * m.val[e];
-    };
-    for (int k = 0; k < sys.nCaps && k < nx; ++k) {
-        addRow(sys.Cx, k, -2.0 * sys.gc[k], k);
-        F(k, k) -= 1.0;
-    }
-    for (size_t set = 0; set < sys.gam.size(); ++set) {
-        const Mat& gam = sys.gam[set];
-        const int j0 = sys.cplStart[set];
-        const int k = std::min(gam.r, nx - j0);
-        for (int row = 0; row < k; ++row) {
-            F(j0 + row, j0 + row) += 1.0;
-            for (int c = 0; c < k; ++c) addRow(sys.Cx, j0 + c, 2.0 * gam(row, c), j0 + row);
-        }
-    }
-    for (int k = 0; k < ny; ++k) addRow(sys.Cy, k, 1.0, nx + k);
+    stepMatrix(sys, next_);
+    const Mat& F = next_;
+    const int cols = F.c;
     // Dense (F itself) or sparse by the rule of the other products.
     long nnz = 0;
     for (double e : F.a) nnz += e != 0.0;

@@ -115,9 +115,7 @@ struct Runner {
     bool reachedLimit_ = false; // the last solveGroup call stopped below its limit
     int lastIters_ = 0;
 
-    // [next states; outputs] from [x, u, i] in one product: the state rows fold the trapezoidal
-    // history update into the state-voltage rows (capacitor: x' = -(2 gc w + x); coupled set:
-    // x' = x + 2 Gamma w, with w = Cx [x, u, i]), the output rows are Cy's. Built by set().
+    // [next states; outputs] from [x, u, i] in one product (stepMatrix). Built by set().
     // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
     // nextSparse_ has its rows, else none).
     Mat next_;

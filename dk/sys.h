@@ -74,4 +74,10 @@ struct Sys {
     void finish();
 };
 
+// One whole step of a system as a single matrix over [x, u, i]: its first nStates rows give the
+// next states (the trapezoidal history update folded into the state-voltage rows: capacitor
+// x' = -(2 gc w + x), coupled set x' = x + 2 Gamma w), the remaining nOutputs rows the outputs.
+// Written into F, which allocates only when it has held fewer entries before.
+void stepMatrix(const Sys& s, Mat& F);
+
 } // namespace dk
