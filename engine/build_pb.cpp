@@ -31,21 +31,12 @@ void addHead(Helpers& h, const Setting& s, int k, double gm, double rp) {
     addPreamp(h, s, k, gm, rp);
 }
 
-} // namespace
-
-// Four heads with preamplifiers, head buttons, mode switch, feedback network with the Length of
-// swell pot, output triode V3 (the only nonlinear device), tone controls, Volume, dry mixer and the
-// output cathode follower V4b (linearised). The element order must not change.
-Built buildPb(const Parts& p, const Setting& s) {
-    Built b;
-    Helpers h(b, p);
+// Everything behind the four head outputs "h"k: head buttons' buses, mode switch, feedback network
+// with the Length of swell pot, output triode V3 (the only nonlinear device), tone controls,
+// Volume, dry mixer and the output cathode follower V4b (linearised); outputs out and g5b.
+void addBehindHeads(Helpers& h, const Setting& s) {
+    const Parts& p = h.parts;
     dk::Net& n = h.net;
-
-    h.src("dry", 1.0, 0);
-    double gm, rp;
-    smallSignal(p.preOpV, p.preOpI, gm, rp);
-    for (int k = 0; k < 4; ++k) addHead(h, s, k, gm, rp);
-
     n.r("T", "N", p.rFbDivTop);
     n.r("N", "0", p.rFbDivFoot);
     n.r("B", "X", p.rOutDivTop);
@@ -103,6 +94,32 @@ Built buildPb(const Parts& p, const Setting& s) {
 
     n.out("out", "0");
     n.out("g5b", "0");
+}
+
+} // namespace
+
+// Four heads with preamplifiers, then what lies behind them. The element order must not change.
+Built buildPb(const Parts& p, const Setting& s) {
+    Built b;
+    Helpers h(b, p);
+    h.src("dry", 1.0, 0);
+    double gm, rp;
+    smallSignal(p.preOpV, p.preOpI, gm, rp);
+    for (int k = 0; k < 4; ++k) addHead(h, s, k, gm, rp);
+    addBehindHeads(h, s);
+    return b;
+}
+
+Built buildPbBehindHeads(const Parts& p, const Setting& s, double headOhms) {
+    Built b;
+    Helpers h(b, p);
+    h.src("dry", 1.0, 0);
+    for (int k = 0; k < 4; ++k) {
+        h.src(headNode("h", k), headOhms, k + 1);
+        addHeadControls(h, s, k);
+    }
+    addBehindHeads(h, s);
+    for (int k = 0; k < 4; ++k) b.net.out(headNode("h", k), "0");
     return b;
 }
 

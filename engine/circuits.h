@@ -20,5 +20,9 @@ Built buildRec(const Parts& p, const Setting& s);
 // (the feedback voltage for the record side). One device: the output triode V3, group 0; the head
 // preamplifiers and the output cathode follower are linearised stages.
 Built buildPb(const Parts& p, const Setting& s);
+// The playback side as the engine steps it (head_preamps.h): each head preamplifier replaced by
+// its Thevenin equivalent at "h"k, input k (1..4) behind headOhms. Inputs: 0 dry signal, 1..4
+// the open-circuit voltages, 5 B2. Outputs: 0 V("out"), 1 V("g5b"), 2..5 V("h0") .. V("h3").
+Built buildPbBehindHeads(const Parts& p, const Setting& s, double headOhms);
 
 } // namespace trevak

@@ -14,6 +14,7 @@
 
 #include "engine/drum.h"
 #include "engine/halfband.h"
+#include "engine/head_preamps.h"
 #include "engine/net1.h"
 #include "engine/parts.h"
 #include "engine/setting.h"
@@ -47,11 +48,13 @@ public:
     Parts parts;
     Setting setting;         // the setting last applied
     Net1 rec;                // record side
-    Net1 pb;                 // playback side
+    Net1 pb;                 // playback side behind the head preamplifiers
+    HeadPreamps preamps;     // the head preamplifiers, stepped apart from pb
     Drum drum;
     double heads[4] = {};    // head signals at the base rate (playback inputs 1..4)
     double fb = 0;           // feedback voltage: playback output 1 of the previous step
     double dry = 0;          // dry signal at the base rate (playback input 0)
+    double pbInputs[6] = {}; // pb's inputs in its last step
     Up2 upIn;                // input signal to the record rate
     Up2 upFb;                // feedback voltage to the record rate
     Down2 downDry;           // dry signal back to the base rate
@@ -90,6 +93,7 @@ private:
     double stepBase(double x);
     double stepOversampled(double x);
     double playback();
+    void stepPlayback(const double terminals[4], double b2, double y[2]);
     void follow(double current);
     void warmUp();
     SettledPoint settle(const Setting& nominal);
@@ -99,6 +103,7 @@ private:
     // Solver and filter states at the end of init, for recover().
     struct RestPoint {
         RunnerState rec, pb;
+        HeadPreamps preamps;
         HBState upIn, upFb, downDry, downHead[4], decA, decB, intA, intB;
         double fb = 0, dry = 0;
     };

@@ -5,10 +5,12 @@
 // saturation, the echo gain and the dry gain from small-signal responses at 1 kHz.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 
 #include "dk/analysis.h"
+#include "engine/circuits.h"
 #include "engine/core.h"
 #include "engine/init_cache.h"
 #include "engine/playback_head.h"
@@ -55,6 +57,13 @@ void presetAtRest(Net1& stage, const SettledStage& settled) {
     }
     run.v = settled.ports;
     run.vPrev = settled.ports;
+}
+
+// The voltages at the four head preamplifier outputs "h"k of a settled playback stage.
+std::array<double, 4> headNodesOf(const Net1& stage, const SettledStage& settled) {
+    std::array<double, 4> v{};
+    for (int k = 0; k < 4; ++k) v[k] = settled.nodes[stage.net.names.at(headNode("h", k))];
+    return v;
 }
 
 double limitVarispeed(double v) {
@@ -110,9 +119,11 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     recRate = osFactor * base;
     rec.fresh();
     pb.fresh();
+    preamps.compile(parts, pbRate);
     apply(nominal);
     presetAtRest(rec, settled->rec);
     presetAtRest(pb, settled->pb);
+    preamps.rest(headNodesOf(pb, settled->pb).data());
 
     upIn.clear();
     upFb.clear();
@@ -141,11 +152,12 @@ SettledPoint Core::settle(const Setting& nominal) {
     pbRate = recRate = kSettleRate;
     rec.fresh();
     pb.fresh();
+    preamps.compile(parts, pbRate);
     apply(nominal);
     warmUp();
     SettledPoint point;
     point.rec = atRest(rec, {0, parts.b1, parts.b2, parts.b3, fb});
-    point.pb = atRest(pb, {dry, 0, 0, 0, 0, parts.b2});
+    point.pb = atRest(pb, std::vector<double>(pbInputs, pbInputs + 6));
     point.fb = fb;
     point.dry = dry;
     return point;
@@ -161,9 +173,9 @@ void Core::warmUp() {
         double yr[2];
         rec.run.step(ur, yr);
         dry = yr[1];
-        const double up[6] = {dry, 0, 0, 0, 0, a * parts.b2};
+        const double silent[4] = {};
         double yp[2];
-        pb.run.step(up, yp);
+        stepPlayback(silent, a * parts.b2, yp);
         fb = yp[1];
     }
 }
@@ -175,17 +187,22 @@ void Core::calibrate() {
     const std::complex<double> K = rec.response(0, "trs", kCalHz);  // head amperes per input volt
     const std::complex<double> P = rec.response(0, "p6", kCalHz);   // plate volts per input volt
     const double Q = std::abs(K / P);                                // head amperes per plate volt
-    const double H = std::abs(pb.response(1, "h0", kCalHz));
+    // The whole playback circuit with its preamplifiers: the stepped form's Thevenin sources hold
+    // only for the trapezoidal step, not at an analysis frequency.
+    const dk::Net whole = buildPb(parts, setting).net;
+    const double H = std::abs(linearResponse(whole, pb.run, 1, "h0", kCalHz));
     const double A = std::sqrt((kCalHz / drum.recCutoff) * (kCalHz / drum.recCutoff) + 1);
     drum.iSat = kSatSwing * Q;
     drum.noise = drum.iSat * kNoiseRatio;
     drum.playGain = kEchoGain / (kTwoPi * kCalHz * H * Q / A);
-    outNorm = 1 / std::abs(pb.response(0, "out", kCalHz) * rec.response(0, "dry", kCalHz));
+    outNorm = 1 / std::abs(linearResponse(whole, pb.run, 0, "out", kCalHz) *
+                           rec.response(0, "dry", kCalHz));
 }
 
 void Core::keepRestPoint() {
     rest_.rec.capture(rec.run);
     rest_.pb.capture(pb.run);
+    rest_.preamps = preamps;
     rest_.upIn = upIn;
     rest_.upFb = upFb;
     rest_.downDry = downDry;
@@ -201,6 +218,7 @@ void Core::keepRestPoint() {
 void Core::recover() {
     rest_.rec.restoreInto(rec.run);
     rest_.pb.restoreInto(pb.run);
+    preamps = rest_.preamps;
     static_cast<HBState&>(upIn) = rest_.upIn;
     static_cast<HBState&>(upFb) = rest_.upFb;
     static_cast<HBState&>(downDry) = rest_.downDry;

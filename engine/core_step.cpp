@@ -47,7 +47,7 @@ bool revalue(Net1& stage, const Setting& s) {
 void Core::apply(const Setting& s) {
     setting = s;
     if (!revalue(rec, s)) load(rec, buildRec(parts, s), recRate);
-    if (!revalue(pb, s)) load(pb, buildPb(parts, s), pbRate);
+    if (!revalue(pb, s)) load(pb, buildPbBehindHeads(parts, s, preamps.sourceOhms), pbRate);
 }
 
 double Core::step(double x) {
@@ -60,12 +60,27 @@ void Core::follow(double current) {
     eye += (e - eye) * (e > eye ? eyeAttack : eyeRelease);
 }
 
+// One step of the whole playback side on the dry signal and the head terminal voltages, with
+// supply B2 at b2: the head preamplifiers' sources, the circuit behind them, the preamplifiers'
+// next states. y receives V("out") and V("g5b").
+void Core::stepPlayback(const double terminals[4], double b2, double y[2]) {
+    double open[4];
+    preamps.sources(terminals, open);
+    pbInputs[0] = dry;
+    for (int k = 0; k < 4; ++k) pbInputs[k + 1] = open[k];
+    pbInputs[5] = b2;
+    double out[6];
+    pb.run.step(pbInputs, out);
+    preamps.advance(terminals, out + 2);
+    y[0] = out[0];
+    y[1] = out[1];
+}
+
 // Runs the playback side on the heads and the dry signal; keeps the feedback voltage for the
 // record side's next sample.
 double Core::playback() {
-    const double u[6] = {dry, heads[0], heads[1], heads[2], heads[3], parts.b2};
     double y[2];
-    pb.run.step(u, y);
+    stepPlayback(heads, parts.b2, y);
     fb = y[1];
     return y[0] * outNorm / fullScale;
 }

@@ -15,6 +15,11 @@ void Net1::fresh() {
 }
 
 std::complex<double> Net1::response(int input, const std::string& node, double hz) const {
+    return linearResponse(net, run, input, node, hz);
+}
+
+std::complex<double> linearResponse(const dk::Net& net, const dk::Runner& run, int input,
+                                    const std::string& node, double hz) {
     const int target = net.names.at(node);
     std::vector<std::vector<double>> J;
     std::vector<std::pair<int, int>> blocks;

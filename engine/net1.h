@@ -32,4 +32,9 @@ struct Net1 {
     std::complex<double> response(int input, const std::string& node, double hz) const;
 };
 
+// The same for any netlist whose devices are run's, with their port numbers: net may hold more
+// than the circuit run steps, around the same devices.
+std::complex<double> linearResponse(const dk::Net& net, const dk::Runner& run, int input,
+                                    const std::string& node, double hz);
+
 } // namespace trevak

@@ -37,11 +37,11 @@ void addWinding(Helpers& h, int k, int input) {
     h.net.c(hb, "0", p.cPlayHead);
 }
 
-void addPreamp(Helpers& h, const Setting& s, int k, double gm, double rp) {
+void addPreampStage(Helpers& h, int k, double gm, double rp) {
     const Parts& p = h.parts;
     dk::Net& n = h.net;
     const std::string hb = headNode("hb", k), pg = headNode("pg", k), pp = headNode("pp", k),
-                      ts = headNode("ts", k), hk = headNode("h", k), sw = headNode("sw", k);
+                      ts = headNode("ts", k), hk = headNode("h", k);
     n.c(hb, pg, p.cPreIn);
     n.r(pg, "0", p.rPreGrid);
     h.vccs(pp, "0", pg, "0", gm); // inverting: grid voltage pulls current out of the plate
@@ -52,10 +52,20 @@ void addPreamp(Helpers& h, const Setting& s, int k, double gm, double rp) {
     n.r(ts, "0", std::max(1.0, p.potPreTap * p.preTapPos));
     n.c(pp, "0", p.cPrePlate);
     n.c(pp, hk, p.cPreOut);
+}
+
+void addHeadControls(Helpers& h, const Setting& s, int k) {
+    const Parts& p = h.parts;
+    const std::string hk = headNode("h", k), sw = headNode("sw", k);
     h.pot(hk, sw, "0", p.potHead, p.headPotPos, Taper::linear);
-    n.r(sw, "W", p.rSwellBus);
+    h.net.r(sw, "W", p.rSwellBus);
     h.contact(hk, "T", s, p.rHeadButton, p.rOpen, feedsBack, k);
     h.contact(hk, "B", s, p.rHeadButton, p.rOpen, plays, k);
+}
+
+void addPreamp(Helpers& h, const Setting& s, int k, double gm, double rp) {
+    addPreampStage(h, k, gm, rp);
+    addHeadControls(h, s, k);
 }
 
 HeadWinding::HeadWinding(const Parts& p) {

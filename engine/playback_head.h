@@ -30,8 +30,13 @@ void addWinding(Helpers& h, int k, int input);
 
 // Head k's preamplifier from the terminal "hb"k: input coupling, the stage linearised at its
 // operating point (transconductance gm, plate resistance rp), the tap and output coupling to "h"k,
-// the level pot into the swell bus "W" and the two head buttons to "T" and "B".
+// the level pot into the swell bus "W" and the two head buttons to "T" and "B": the stage, then
+// the controls.
 void addPreamp(Helpers& h, const Setting& s, int k, double gm, double rp);
+// The stage alone: from "hb"k through the output coupling to "h"k.
+void addPreampStage(Helpers& h, int k, double gm, double rp);
+// The controls alone: from "h"k the level pot into "W" and the buttons to "T" and "B".
+void addHeadControls(Helpers& h, const Setting& s, int k);
 
 // Voltage at a head's terminal per volt induced in the head: the winding driving its preamplifier.
 // The preamplifier's output sees its level pot and the buses at signal ground. How the buttons and

@@ -68,7 +68,8 @@ TEST(Apply, InPlaceValuesMatchAFreshBuild) {
     for (const trevak::Setting& s : sweepOfEveryControl(core.setting)) {
         core.apply(s);
         const std::vector<double> rec = values(trevak::buildRec(core.parts, s).net);
-        const std::vector<double> pb = values(trevak::buildPb(core.parts, s).net);
+        const std::vector<double> pb =
+            values(trevak::buildPbBehindHeads(core.parts, s, core.preamps.sourceOhms).net);
         ASSERT_EQ(values(core.rec.net), rec);
         ASSERT_EQ(values(core.rec.built.net), rec);
         ASSERT_EQ(values(core.rec.comp.last), rec);

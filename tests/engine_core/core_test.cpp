@@ -204,9 +204,7 @@ TEST(Core, EchoPathGainIsOneHalf) {
         core.step(x);
         const double ur[5] = {x * core.fullScale, core.parts.b1, core.parts.b2, core.parts.b3, 0};
         vp[n] = plate.read(recX, ur, core.rec.run.i);
-        const double up[6] = {core.dry, core.heads[0], core.heads[1], core.heads[2], core.heads[3],
-                              core.parts.b2};
-        vh[n] = head.read(pbX, up, core.pb.run.i);
+        vh[n] = head.read(pbX, core.pbInputs, core.pb.run.i);
     }
     const size_t from = static_cast<size_t>(0.15 * rate), to = total;
     const double ratio = amplitudeAt(vh, from, to, 1000, rate) / amplitudeAt(vp, from, to, 1000, rate);
