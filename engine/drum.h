@@ -49,6 +49,11 @@ struct Drum {
     double recState = 0;          // record loss filter state
     double recCoef = 0;           // record loss filter coefficient
     double phase = 0;             // drum angle, fraction of a revolution in [0, 1)
+    // sin and cos of 2 pi phase, turned on by the angle of one sample (whose sin and cos are kept
+    // for the increment they were formed for) and formed afresh once per revolution and whenever
+    // phase was set from outside (it then differs from angleAt).
+    double angleSin = 0, angleCos = 1, angleAt = 0;
+    double turnSin = 0, turnCos = 1, turnFor = 0;
     uint32_t rng = 22222;         // recording noise generator state
     int firLen = 0;               // playback filter length, 2 firHalf + 1
     int firHalf = 0;              // playback filter half length = its delay in samples
@@ -95,6 +100,8 @@ struct Drum {
     // Advances the speed, head and angle glides by one sample and writes the four head voltages to
     // out[0..3]. Called before write in the same sample.
     void read(double* out);
+    // The angle's part of read: phase one sample on, angleSin and angleCos with it.
+    void advanceAngle();
 
     // Erases the recording; pos, phase, speeds, glides and parameters stay.
     void clear();

@@ -21,6 +21,28 @@ inline double cubic(double x0, double x1, double x2, double x3, double t) {
 
 } // namespace
 
+// One sample's turn of the drum. A rotation by the per-sample angle costs four products where
+// sin and cos cost a hundred instructions or more; its rounding grows by about one part in 1e16
+// per sample, so the exact values are taken again at the start of every revolution.
+void Drum::advanceAngle() {
+    const double step = 1.0 / (tRev * fs);
+    if (!(phase == angleAt)) sincos(kTwoPi * phase, &angleSin, &angleCos);
+    phase += step;
+    if (phase >= 1.0) {
+        phase -= 1.0;
+        sincos(kTwoPi * phase, &angleSin, &angleCos);
+    } else {
+        if (!(step == turnFor)) {
+            turnFor = step;
+            sincos(kTwoPi * step, &turnSin, &turnCos);
+        }
+        const double s = angleSin * turnCos + angleCos * turnSin;
+        angleCos = angleCos * turnCos - angleSin * turnSin;
+        angleSin = s;
+    }
+    angleAt = phase;
+}
+
 void Drum::read(double* out) {
     // A NaN in either speed counts as a difference, so the glide code sees it.
     if (!(speed == targetSpeed)) {
@@ -37,14 +59,9 @@ void Drum::read(double* out) {
             if (std::fabs(headTarget[k] - headPos[k]) < 1e-9) headPos[k] = headTarget[k];
         }
     }
-    phase += 1.0 / (tRev * fs);
-    if (phase >= 1.0) phase -= 1.0;
+    advanceAngle();
     const bool wobble = wowDepth > 0;
-    double e, wowNow = 0.0;
-    if (wobble)
-        sincos(kTwoPi * phase, &e, &wowNow);
-    else
-        e = std::sin(kTwoPi * phase);
+    const double e = angleSin, wowNow = angleCos;
 
     for (int k = 0; k < 4; ++k) {
         const double d = tHead * headPos[k]; // head delay at the present speed, s

@@ -44,7 +44,8 @@ void Drum::write(double current) {
     // blurLag samples after the wear stops.
     bool blur = true;
     if (wearDepth > 0) {
-        wear[pos] = static_cast<float>(wearDepth * 0.5 * (1.0 - std::cos(kTwoPi * phase)));
+        const double c = phase == angleAt ? angleCos : std::cos(kTwoPi * phase);
+        wear[pos] = static_cast<float>(wearDepth * 0.5 * (1.0 - c));
         blurCount = blurLag + 1;
     } else {
         wear[pos] = 0.0f;

@@ -213,3 +213,30 @@ TEST(DrumTiming, WobbleFollowsSurfaceTravel) {
                 "at 8 kHz\n",
                 worst);
 }
+
+namespace {
+
+// The drum angle turned sample by sample stays on the exact sine and cosine of the phase: over
+// several revolutions with a varispeed glide, across the revolution boundaries, and after the phase
+// is set from outside.
+TEST(DrumAngle, FollowsTheExactSineAndCosineOfThePhase) {
+    trevak::Drum d;
+    d.setup(96000, 50, 1.0);
+    d.speedGlide = 1e-4;
+    double heads[4], worst = 0;
+    int wraps = 0;
+    double last = d.phase;
+    for (int n = 0; n < static_cast<int>(4 * d.tRev * d.fs); ++n) {
+        if (n == 20000) d.targetSpeed = 1.7 * d.nominalSpeed;
+        if (n == 90000) d.phase = 0.3;
+        d.read(heads);
+        wraps += d.phase < last && n != 90000;
+        last = d.phase;
+        worst = std::max({worst, std::fabs(d.angleSin - std::sin(kTwoPi * d.phase)),
+                          std::fabs(d.angleCos - std::cos(kTwoPi * d.phase))});
+    }
+    EXPECT_GE(wraps, 3);
+    EXPECT_LT(worst, 1e-11);
+}
+
+} // namespace
