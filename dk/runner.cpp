@@ -14,6 +14,18 @@ void keepOrZero(std::vector<double>& vec, size_t n) {
     if (vec.size() != n) vec.assign(n, 0.0);
 }
 
+// M (rows x cols, row-major) with zero columns up to a multiple of four, into out. Allocates
+// nothing once out has held that many entries.
+void padColumns(const double* M, int rows, int cols, Mat& out) {
+    const int padded = (cols + 3) / 4 * 4;
+    out.r = rows;
+    out.c = padded;
+    out.a.assign(static_cast<size_t>(rows) * padded, 0.0);
+    for (int row = 0; row < rows; ++row)
+        std::copy_n(M + static_cast<size_t>(row) * cols, cols,
+                    out.a.data() + static_cast<size_t>(row) * padded);
+}
+
 void zeros(std::vector<double>& vec, size_t n) {
     vec.assign(n, 0.0);
 }
@@ -61,7 +73,7 @@ void Runner::refresh() {
     zeros(iOld, np);
     zeros(vBase, np);
     zeros(Ki, np);
-    zeros(z, nx + nu + np);
+    zeros(z, (nx + nu + np + 3) / 4 * 4); // padded with zeros to whole blocks of four
     vPrev = v;
     flattenGroups();
     buildNext();
@@ -135,7 +147,10 @@ void Runner::step(const double* u, double* y) {
     double* zp = z.data();
     std::copy_n(x.data(), nx, zp);
     std::copy_n(u, nu, zp + nx);
-    sys.Cp.apply(zp, p.data());
+    if (sys.Cp.dense)
+        denseProduct(cpPad_.a.data(), cpPad_.r, cpPad_.c, zp, p.data());
+    else
+        sys.Cp.apply(zp, p.data());
 
     // Linear prediction from the last two accepted solutions while the solution moves smoothly.
     // When the last sample took more than kSmoothIters Newton steps the solution is jumping from
@@ -160,7 +175,7 @@ void Runner::step(const double* u, double* y) {
     if (nextSparse_.rows() == next_.r)
         nextSparse_.apply(zp, nextOut_.data());
     else
-        denseProduct(next_.a.data(), next_.r, next_.c, zp, nextOut_.data());
+        denseProduct(nextPad_.a.data(), nextPad_.r, nextPad_.c, zp, nextOut_.data());
     std::copy_n(nextOut_.data(), nx, x.data());
     std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
 }
@@ -181,6 +196,9 @@ void Runner::buildNext() {
         nextSparse_.fin(cols, false);
     }
     nextOut_.assign(static_cast<size_t>(F.r), 0.0);
+    padColumns(F.a.data(), F.r, cols, nextPad_);
+    // Cp's zero columns meet the port currents that follow [x, u] in z: finite, so they add 0.
+    if (sys.Cp.dense) padColumns(sys.Cp.full.data(), sys.Cp.rows(), sys.Cp.ncols, cpPad_);
 }
 
 } // namespace dk

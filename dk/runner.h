@@ -40,7 +40,7 @@ struct Runner {
     std::vector<double> q;                  // p + K i, kept current as device currents change
     std::vector<double> Ki;                 // K i
     std::vector<double> vPrev;              // accepted port voltages of the previous sample
-    std::vector<double> z;                  // [x, u, i], the operand of the products
+    std::vector<double> z; // [x, u, i, zeros to a multiple of four], the operand of the products
     bool rescue = false;                    // line search on (last fallback stage only)
     std::vector<Dev> devs;
     DevFn fn = nullptr;
@@ -119,6 +119,9 @@ struct Runner {
     // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
     // nextSparse_ has its rows, else none).
     Mat next_;
+    // next_ and (when dense) Cp with zero columns up to a multiple of four: the dense product takes
+    // columns in blocks of four and the rest one by one, and whole blocks of zeros cost less.
+    Mat nextPad_, cpPad_;
     Sys::Csr nextSparse_;
     std::vector<double> nextOut_;
 
