@@ -136,6 +136,7 @@ void Runner::flattenGroups() {
     slotLu_.assign(slotK_.size(), 0.0);
     slotPiv_.assign(slotPorts_.size(), 0);
     slotLuOk_.assign(slot_.size(), 0); // K has changed
+    slotLuSample_.assign(slot_.size(), 0);
 }
 
 void Runner::step(const double* u, double* y) {
@@ -163,6 +164,9 @@ void Runner::step(const double* u, double* y) {
         vPrev[k] = t;
     }
     stepIters_ = 0;
+    ++sampleNo_;
+    freshStart_ = chordMissed_;
+    chordMissed_ = false;
     evalAllDevices();
     refreshQ();
 

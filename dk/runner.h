@@ -8,7 +8,9 @@
 // outputs and advances the trapezoidal history states. Circuits with few device ports skip the
 // group stage and solve all devices together at once. A Newton step may reuse the last
 // factorisation of its group's matrix while such steps still converge (a chord step); the first
-// step that leaves its group unconverged makes the next one refactor.
+// step that leaves its group unconverged makes the next one refactor. When even the last sample's
+// factors no longer converge (the signal moves the Jacobians faster than chord steps follow), the
+// next sample factors at its first step instead of spending a device evaluation to find out.
 //
 // Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
 // allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for
@@ -114,6 +116,10 @@ struct Runner {
     int stepIters_ = 0;
     bool reachedLimit_ = false; // the last solveGroup call stopped below its limit
     int lastIters_ = 0;
+    long sampleNo_ = 0;
+    std::vector<long> slotLuSample_; // sampleNo_ when each slot was last factored
+    bool chordMissed_ = false; // steps on the last sample's factors left a group unconverged
+    bool freshStart_ = false;  // so this sample factors at its first step
 
     // [next states; outputs] from [x, u, i] in one product (stepMatrix). Built by set().
     // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then

@@ -155,6 +155,7 @@ bool Runner::factor(int g) {
     double* lu = slotLu_.data() + s.k;
     buildA(g, lu);
     slotLuOk_[g] = luFactor(s.n, lu, slotPiv_.data() + s.ports);
+    slotLuSample_[g] = sampleNo_;
     return slotLuOk_[g];
 }
 
@@ -169,7 +170,8 @@ double Runner::solveGroup(int g) {
     const int* P = slotPorts_.data() + s.ports;
     const double limit = sweepIdx < 1 ? tol : tolRelaxed;
     double entry = 0.0;
-    bool stale = rescue;
+    bool stale = rescue || freshStart_;
+    bool reused = false;
     reachedLimit_ = false;
     for (int it = 0;;) {
         const double R = groupResidual(g);
@@ -179,7 +181,11 @@ double Runner::solveGroup(int g) {
             reachedLimit_ = true;
             return entry;
         }
+        // Factors from the last sample that no longer converge: the Jacobians move faster than
+        // the chord steps can follow, so the next sample factors at once.
+        if (reused && slotLuSample_[g] + 1 >= sampleNo_) chordMissed_ = true;
         const bool reuse = slotLuOk_[g] && !stale;
+        reused = reuse;
         if (!reuse && !factor(g)) return entry;
         stale = true; // unless this step converges, the next one refactors
         ++stepIters_;
