@@ -54,6 +54,8 @@ struct Drum {
     // phase was set from outside (it then differs from angleAt).
     double angleSin = 0, angleCos = 1, angleAt = 0;
     double turnSin = 0, turnCos = 1, turnFor = 0;
+    double revFor = -1; // tRev * fs that revSamples was rounded from
+    long revSamples = 0;
     uint32_t rng = 22222;         // recording noise generator state
     int firLen = 0;               // playback filter length, 2 firHalf + 1
     int firHalf = 0;              // playback filter half length = its delay in samples

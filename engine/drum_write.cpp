@@ -25,7 +25,12 @@ void Drum::write(double current) {
 
     // The erase magnet sits just before the record head: what was written one revolution ago
     // passes it, weakened to the residue, and the new recording adds to it.
-    long back = pos - std::lround(tRev * fs);
+    const double rev = tRev * fs;
+    if (!(rev == revFor)) {
+        revFor = rev;
+        revSamples = std::lround(rev);
+    }
+    long back = pos - revSamples;
     while (back < 0) back += size;
     double m = mag[back] * eraseResidue + iSat * std::tanh(y / iSat);
     if (noise > 0) {

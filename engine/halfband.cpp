@@ -84,14 +84,12 @@ double hbPairDelay() {
 }
 
 void Up2::run(double x, double& y0, double& y1) {
-    const double* c = hbCoef().c.data();
-    y0 = chain(s, c, x);
-    y1 = chain(s + 8, c + 1, x);
+    y0 = chain(s, c_, x);
+    y1 = chain(s + 8, c_ + 1, x);
 }
 
 double Down2::run(double a, double b) {
-    const double* c = hbCoef().c.data();
-    return 0.5 * (chain(s, c, b) + chain(s + 8, c + 1, a));
+    return 0.5 * (chain(s, c_, b) + chain(s + 8, c_ + 1, a));
 }
 
 } // namespace trevak

@@ -39,12 +39,18 @@ struct HBState {
 struct Up2 : HBState {
     // y0 is the earlier output sample, y1 the later one. Unit gain in the passband.
     void run(double x, double& y0, double& y1);
+
+  private:
+    const double* c_ = hbCoef().c.data(); // looked up once, not in every sample
 };
 
 // Two samples in at the higher rate, one out at the halved rate. Audio thread; no allocation.
 struct Down2 : HBState {
     // a is the earlier input sample, b the later one.
     double run(double a, double b);
+
+  private:
+    const double* c_ = hbCoef().c.data();
 };
 
 } // namespace trevak
