@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <emmintrin.h>
+#include <limits>
 #include <type_traits>
 
 namespace dk {
@@ -46,6 +47,43 @@ inline void pairsCore(Size size, const double* Kg, const double* jac, const Runn
         M[o * n + o] += 1.0;
         M[(o + 1) * n + o + 1] += 1.0;
     }
+}
+
+// The loops of a Newton step over a slot that holds every port in order, two ports per vector.
+// Element by element the same operations as the general loops, and the maxima are exact, so the
+// results are the same bits.
+
+// r = v - q; returns max |r|, or NaN when any entry of r is NaN.
+inline double residualInOrder(const double* v, const double* q, double* r, int n) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d m = _mm_setzero_pd(), nan = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const __m128d d = _mm_sub_pd(_mm_loadu_pd(v + k), _mm_loadu_pd(q + k));
+        _mm_storeu_pd(r + k, d);
+        nan = _mm_or_pd(nan, _mm_cmpunord_pd(d, d));
+        m = _mm_max_pd(m, _mm_andnot_pd(sign, d));
+    }
+    if (k < n) { // an odd count: the last entry in the low lane of both
+        const __m128d d = _mm_sub_sd(_mm_load_sd(v + k), _mm_load_sd(q + k));
+        _mm_store_sd(r + k, d);
+        nan = _mm_or_pd(nan, _mm_cmpunord_sd(d, d));
+        m = _mm_max_sd(m, _mm_andnot_pd(sign, d));
+    }
+    if (_mm_movemask_pd(nan) != 0) return std::numeric_limits<double>::quiet_NaN();
+    return _mm_cvtsd_f64(_mm_max_sd(m, _mm_unpackhi_pd(m, m)));
+}
+
+// max |x| over the entries that are not NaN (0 when there are none).
+inline double largestMagnitude(const double* x, int n) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d m = _mm_setzero_pd();
+    int k = 0;
+    for (; k + 2 <= n; k += 2)
+        m = _mm_max_pd(_mm_andnot_pd(sign, _mm_loadu_pd(x + k)), m); // a NaN entry yields m
+    double M = _mm_cvtsd_f64(_mm_max_sd(m, _mm_unpackhi_pd(m, m)));
+    if (k < n && std::fabs(x[k]) > M) M = std::fabs(x[k]);
+    return M;
 }
 
 } // namespace
@@ -102,6 +140,7 @@ void Runner::evalGroup(int g) {
 
 double Runner::groupResidual(int g) {
     const Slot& s = slot_[g];
+    if (s.everyPort) return residualInOrder(v.data(), q.data(), r.data(), s.n);
     const int* P = slotPorts_.data() + s.ports;
     double R = 0.0;
     for (int k = 0; k < s.n; ++k) {
@@ -192,15 +231,22 @@ double Runner::solveGroup(int g) {
         for (int k = 0; k < n; ++k) dx[k] = -r[k];
         luSolve(n, slotLu_.data() + s.k, slotPiv_.data() + s.ports, dx.data());
         double m = 0.0;
-        for (int k = 0; k < n; ++k) {
-            const double a = std::fabs(dx[k]);
-            if (a > m) m = a;
+        if (s.everyPort) {
+            m = largestMagnitude(dx.data(), n);
+        } else {
+            for (int k = 0; k < n; ++k) {
+                const double a = std::fabs(dx[k]);
+                if (a > m) m = a;
+            }
         }
         const double scale = m > maxStep ? maxStep / m : 1.0;
         if (rescue) {
             lineSearch(g, scale, R);
         } else {
-            for (int k = 0; k < n; ++k) v[P[k]] += scale * dx[k];
+            if (s.everyPort)
+                for (int k = 0; k < n; ++k) v[k] += scale * dx[k];
+            else
+                for (int k = 0; k < n; ++k) v[P[k]] += scale * dx[k];
             evalGroup(g);
         }
         if (++it >= maxIter) return entry;

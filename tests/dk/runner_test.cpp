@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST(Runner, NewtonStepIsLimited) {
         {{-100.0, 50.0}, false, {-30.0, 15.0}}, // scaled as a whole, direction kept
         {{100.0}, true, {10.0}},                // rescue steps: at most 10 V
         {{5.0, -2.0}, false, {5.0, -2.0}},      // below the limit: the full step
+        {{10.0, -20.0, 100.0}, false, {3.0, -6.0, 30.0}}, // the largest in the last of three
     };
     for (const Case& c : cases) {
         const int n = static_cast<int>(c.q.size());
@@ -137,6 +139,20 @@ TEST(Runner, ConvergedGroupReturnsEntryResidualWithoutDeviceCalls) {
     EXPECT_EQ(run.solveGroup(0), std::fabs((2.0 - 6e-6) - 2.0));
     EXPECT_EQ(deviceCalls, calls);
     EXPECT_EQ(run.v[1], 2.0 - 6e-6);
+}
+
+// A NaN residual at any port stops the group at once and is what it reports.
+TEST(Runner, NanResidualStopsTheGroup) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int n = 1; n <= 3; ++n)
+        for (int at = 0; at < n; ++at) {
+            dk::Runner run = openPorts(n);
+            run.q.assign(static_cast<size_t>(n), 1e-3);
+            run.q[static_cast<size_t>(at)] = nan;
+            const int calls = deviceCalls;
+            EXPECT_TRUE(std::isnan(run.solveGroup(0))) << n << " ports, NaN at " << at;
+            EXPECT_EQ(deviceCalls, calls);
+        }
 }
 
 // A junction diode fed from u through r, solved by bisection on v + r i(v) = u.
