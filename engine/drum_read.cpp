@@ -80,8 +80,11 @@ void Drum::read(double* out) {
             const double then = wowNow * wowLagCos[k] + e * wowLagSin[k];
             F -= wowDepth * tRev / kTwoPi * (then - wowNow) * fs;
         }
-        const double whole = std::trunc(F);
-        int g = pos - static_cast<int>(whole);
+        // F lies within the ring (far inside an int), where converting truncates exactly as trunc
+        // does; baseline x86-64 has no single instruction for trunc itself.
+        const int back = static_cast<int>(F);
+        const double whole = back;
+        int g = pos - back;
         while (g < 0) g += size;
         while (g >= size) g -= size;
         const int g1 = g >= 1 ? g - 1 : g - 1 + size;
