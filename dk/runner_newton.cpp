@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
+#include "dk/dense_product.h"
 #include "dk/kernels.h"
 #include "dk/runner.h"
 
@@ -106,8 +107,15 @@ void Runner::evalAllDevices() {
 }
 
 void Runner::refreshQ() {
-    sys.Ck.apply(i.data(), Ki.data());
-    for (int k = 0; k < sys.nPorts; ++k) q[k] = p[k] + Ki[k];
+    const int np = sys.nPorts;
+    if (sys.Ck.dense)
+        denseProduct(sys.Ck.full.data(), np, np, i.data(), Ki.data());
+    else
+        sys.Ck.apply(i.data(), Ki.data());
+    const double* __restrict pp = p.data();
+    const double* __restrict ki = Ki.data();
+    double* __restrict qq = q.data();
+    for (int k = 0; k < np; ++k) qq[k] = pp[k] + ki[k];
 }
 
 // Re-evaluates the devices of group g and moves q by the columns of K of the currents that
