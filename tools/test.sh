@@ -28,10 +28,11 @@ run_suite() {  # name, extra cmake arguments...
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=Release
-# intercept_tls_get_addr=0: the test hosts unload the plug-in (dlclose), and GCC 12's leak checker
-# keeps scanning the plug-in's dynamic TLS block after the unload freed it; at exit it then crashes
-# or not depending on where the allocator put things. Without the interception it still scans the
-# heap, the stacks and static TLS; a pointer held only in dynamic TLS would show as a leak, not hide.
+# intercept_tls_get_addr=0: GCC 12's leak checker, under this glibc, misreads the dynamic TLS of the
+# libraries a test host loads with the plug-in (a block at a stale address) and at exit crashes or
+# not depending on where the allocator put things, also when every check passed and whether or not
+# the plug-in is unloaded. Without the interception it still scans the heap, the stacks and static
+# TLS; a pointer held only in dynamic TLS would show as a leak, not hide one.
 # -O1 with line tables only: the sanitizer build compiles in about 60 % of the time of -O2 -g and
 # its reports still name file and line.
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0 \
