@@ -12,6 +12,7 @@
 
 #include <immintrin.h>
 #include <stdexcept>
+#include <type_traits>
 
 namespace trevak {
 
@@ -123,54 +124,46 @@ template <int N>
     _mm256_storeu_pd(out, acc);
 }
 
-template <int N>
-void sourcesOn(dk::VectorPath path, const double* m, const double (*x)[HeadPreamps::kHeads],
-               const double* terminal, double* out) {
-    if (path == dk::VectorPath::wide)
-        sourcesWide<N>(m, x, terminal, out);
-    else
-        sourcesBaseline<N>(m, x, terminal, out);
-}
-
-template <int N>
-void advanceOn(dk::VectorPath path, Rows m, States x, const double* terminal, const double* node) {
-    if (path == dk::VectorPath::wide)
-        advanceWide<N>(m, x, terminal, node);
-    else
-        advanceBaseline<N>(m, x, terminal, node);
+// Calls run(std::integral_constant<int, N>{}, wide) for N == n, with wide telling the vector path;
+// false when n is outside 1 .. kMaxStates.
+template <class Run>
+bool withSize(int n, Run&& run) {
+    const bool wide = dk::vectorPath() == dk::VectorPath::wide;
+    switch (n) {
+    case 1: run(std::integral_constant<int, 1>{}, wide); return true;
+    case 2: run(std::integral_constant<int, 2>{}, wide); return true;
+    case 3: run(std::integral_constant<int, 3>{}, wide); return true;
+    case 4: run(std::integral_constant<int, 4>{}, wide); return true;
+    case 5: run(std::integral_constant<int, 5>{}, wide); return true;
+    case 6: run(std::integral_constant<int, 6>{}, wide); return true;
+    case 7: run(std::integral_constant<int, 7>{}, wide); return true;
+    case 8: run(std::integral_constant<int, 8>{}, wide); return true;
+    default: return false;
+    }
 }
 
 } // namespace
 
 void HeadPreamps::sources(const double terminal[kHeads], double out[kHeads]) const {
-    const dk::VectorPath path = dk::vectorPath();
-    switch (n) {
-    case 1: return sourcesOn<1>(path, open, x, terminal, out);
-    case 2: return sourcesOn<2>(path, open, x, terminal, out);
-    case 3: return sourcesOn<3>(path, open, x, terminal, out);
-    case 4: return sourcesOn<4>(path, open, x, terminal, out);
-    case 5: return sourcesOn<5>(path, open, x, terminal, out);
-    case 6: return sourcesOn<6>(path, open, x, terminal, out);
-    case 7: return sourcesOn<7>(path, open, x, terminal, out);
-    case 8: return sourcesOn<8>(path, open, x, terminal, out);
-    default:
+    const bool done = withSize(n, [&](auto size, bool wide) {
+        constexpr int N = decltype(size)::value;
+        if (wide)
+            sourcesWide<N>(open, x, terminal, out);
+        else
+            sourcesBaseline<N>(open, x, terminal, out);
+    });
+    if (!done)
         for (int k = 0; k < kHeads; ++k) out[k] = 0.0;
-    }
 }
 
 void HeadPreamps::advance(const double terminal[kHeads], const double node[kHeads]) {
-    const dk::VectorPath path = dk::vectorPath();
-    switch (n) {
-    case 1: return advanceOn<1>(path, next, x, terminal, node);
-    case 2: return advanceOn<2>(path, next, x, terminal, node);
-    case 3: return advanceOn<3>(path, next, x, terminal, node);
-    case 4: return advanceOn<4>(path, next, x, terminal, node);
-    case 5: return advanceOn<5>(path, next, x, terminal, node);
-    case 6: return advanceOn<6>(path, next, x, terminal, node);
-    case 7: return advanceOn<7>(path, next, x, terminal, node);
-    case 8: return advanceOn<8>(path, next, x, terminal, node);
-    default: return;
-    }
+    withSize(n, [&](auto size, bool wide) {
+        constexpr int N = decltype(size)::value;
+        if (wide)
+            advanceWide<N>(next, x, terminal, node);
+        else
+            advanceBaseline<N>(next, x, terminal, node);
+    });
 }
 
 void HeadPreamps::rest(const double node[kHeads]) {
