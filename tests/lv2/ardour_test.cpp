@@ -35,17 +35,20 @@ struct Session {
     }
 
     // One ardour7-lua run. Ardour 7.3 aborts now and then in its own code (heap errors while it
-    // sets up a session, before any plug-in is loaded; its own a-delay in place of ours aborts as
-    // often, about one run in eight on a loaded machine), so an abort is reported and the run
-    // repeated, up to three times in all; an abort is never a pass.
+    // sets up or reopens a session: "malloc assertion failure", "free(): invalid size"; its own
+    // a-delay in place of ours aborts as often). On the build machine that has been anything from
+    // one run in eight to four in ten, the same for earlier builds of the plug-in, so three tries
+    // still failed a step now and then. An abort is reported and the run repeated, up to
+    // kAttempts times in all; an abort is never a pass.
+    static constexpr int kAttempts = 8;
     lt::Result step(const std::string& script, bool freshSession) {
         const std::vector<std::string> args{"ardour7-lua", kHere + "/ardour/" + script, dir, lt::kUri};
         lt::Result r = lt::run(args, root, env);
-        for (int attempt = 2; !r.exited && attempt <= 3; ++attempt) {
+        for (int attempt = 2; !r.exited && attempt <= kAttempts; ++attempt) {
             const std::string tail = r.err.size() > 400 ? r.err.substr(r.err.size() - 400) : r.err;
             std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it again "
-                        "(attempt %d of 3). Its last words:\n%s\n",
-                        script.c_str(), attempt, tail.c_str());
+                        "(attempt %d of %d). Its last words:\n%s\n",
+                        script.c_str(), attempt, kAttempts, tail.c_str());
             if (freshSession) fs::remove_all(dir);
             r = lt::run(args, root, env);
         }
@@ -87,7 +90,7 @@ double lagMs(const Click& c) { return (double(c.echo) - double(c.dry)) / 48.0; }
 TEST(Ardour, ExportsTheEchoAndReopensASavedSessionWithTheSameValuesAndSound) {
     Session s;
     const lt::Result made = s.step("make_session.lua", true);
-    ASSERT_TRUE(made.exited) << "ardour7-lua aborted three times\n" << made.err;
+    ASSERT_TRUE(made.exited) << "ardour7-lua aborted at every attempt\n" << made.err;
     ASSERT_EQ(made.code, 0) << made.out << made.err;
     ASSERT_NE(made.out.find("session saved"), std::string::npos) << made.out << made.err;
 
@@ -102,7 +105,7 @@ TEST(Ardour, ExportsTheEchoAndReopensASavedSessionWithTheSameValuesAndSound) {
     EXPECT_TRUE(stateFound);
 
     const lt::Result reopened = s.step("reload_session.lua", false);
-    ASSERT_TRUE(reopened.exited) << "ardour7-lua aborted three times\n" << reopened.err;
+    ASSERT_TRUE(reopened.exited) << "ardour7-lua aborted at every attempt\n" << reopened.err;
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
 
     const std::vector<std::string> before = valueLines(made.out), after = valueLines(reopened.out);
