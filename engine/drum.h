@@ -13,6 +13,8 @@
 // targetSpeed, wowDepth, wearDepth and headTarget (at activation also headPos) between samples.
 // setup allocates; read, write and clear never allocate.
 
+#include "engine/ring_sums.h"
+
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -56,10 +58,10 @@ struct Drum {
     double turnSin = 0, turnCos = 1, turnFor = 0;
     double revFor = -1; // tRev * fs that revSamples was rounded from
     long revSamples = 0;
-    uint32_t rng = 22222;         // recording noise generator state
-    int firLen = 0;               // playback filter length, 2 firHalf + 1
-    int firHalf = 0;              // playback filter half length = its delay in samples
-    std::vector<double> fir;      // playback filter for the current speed
+    uint32_t rng = 22222;                      // recording noise generator state
+    int firLen = 0;                            // playback filter length, 2 firHalf + 1
+    int firHalf = 0;                           // playback filter half length = its delay in samples
+    std::vector<double> fir;                   // playback filter for the current speed
     std::vector<std::vector<double>> firTable; // playback filters on the speed grid
     double tHead = 0.074;                      // headSpacing / speed, s
     double tRev = 0.82;                        // circumference / speed: revolution time, s
@@ -76,6 +78,12 @@ struct Drum {
     std::vector<float> playRaw;                // play before the wear blur, size entries
     std::vector<float> wear; // extra spacing recorded with each sample, size entries
     std::vector<std::vector<float>> blurKernels; // one-sided spreading kernels, widest last
+    // Playback voltages are formed kFilterBlock samples at a time: the samples written since the
+    // last block (from pendingFrom on, pending of them) wait for theirs, and for their wear blur.
+    int pendingFrom = 0;
+    int pending = 0;
+    std::vector<double> blockIn; // a block's filter inputs, firLen - 1 + kFilterBlock entries
+    double blockOut[kFilterBlock] = {};
     // read's cache of each head's lag behind the record head as a fraction of a revolution, with
     // the cosine and sine of that angle (NaN: not yet computed).
     double wowLag[4] = {NAN, NAN, NAN, NAN};
@@ -96,8 +104,14 @@ struct Drum {
     // gap and the winding. Reads nothing else of the drum. Allocates.
     FirTable designTable(double fs, const WindingResponse& winding) const;
 
-    // Records one sample of record head current (A) at pos and advances pos.
+    // Records one sample of record head current (A) at pos and advances pos. Its playback voltage
+    // (and the wear blur blurLag samples back) reaches play with the block it belongs to, or at
+    // the next flush; the heads read far enough behind pos never to see the difference.
     void write(double current);
+
+    // Forms the playback voltages and wear blur of every sample written so far. read calls it
+    // before the speed moves (the filter and the blur width follow the speed).
+    void flush();
 
     // Advances the speed, head and angle glides by one sample and writes the four head voltages to
     // out[0..3]. Called before write in the same sample.
@@ -108,9 +122,13 @@ struct Drum {
     // Erases the recording; pos, phase, speeds, glides and parameters stay.
     void clear();
 
-    // Sets fir to the playback filter for surface speed v, interpolated between the two
-    // neighbouring grid filters (a NaN or too slow v takes the slowest, too fast the fastest).
+    // Flushes, then sets fir to the playback filter for surface speed v, interpolated between the
+    // two neighbouring grid filters (a NaN or too slow v takes the slowest, too fast the fastest).
     void firAt(double v);
+
+  private:
+    int wrapIndex(int i) const; // i in -size .. 2 size - 1 into the ring
+    void blurAt(int j);
 };
 
 } // namespace trevak

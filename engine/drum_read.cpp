@@ -46,6 +46,7 @@ void Drum::advanceAngle() {
 void Drum::read(double* out) {
     // A NaN in either speed counts as a difference, so the glide code sees it.
     if (!(speed == targetSpeed)) {
+        flush(); // the samples written so far take the filter and blur width of their own speed
         speed += (targetSpeed - speed) * speedGlide;
         if (std::fabs(targetSpeed - speed) < 1e-7) speed = targetSpeed;
         firAt(speed);

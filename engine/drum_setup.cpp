@@ -71,6 +71,7 @@ void Drum::setup(double rate, double mainsHz, double varispeed, const WindingRes
 
 void Drum::setupWithTable(double rate, double mainsHz, double varispeed, const FirTable& table) {
     fs = rate;
+    pending = 0;
     speedGlide = 1.0 - std::exp(-1.0 / (0.4 * fs));
     headGlide = 1.0 - std::exp(-1.0 / (0.15 * fs));
 
@@ -87,6 +88,7 @@ void Drum::setupWithTable(double rate, double mainsHz, double varispeed, const F
     firHalf = firHalfAt(fs);
     firLen = 2 * firHalf + 1;
     fir.assign(firLen, 0.0);
+    blockIn.assign(firLen - 1 + kFilterBlock, 0.0);
     firTable = table;
 
     blurLag = static_cast<int>(std::ceil(0.004 * fs));
@@ -112,6 +114,7 @@ void Drum::setupWithTable(double rate, double mainsHz, double varispeed, const F
 }
 
 void Drum::firAt(double v) {
+    flush();
     const double x = std::log(v / nominalSpeed) / kLogFirStep + kFirNominal;
     int i = 0;
     double f = 0.0;
@@ -137,6 +140,7 @@ void Drum::clear() {
     std::fill(wear.begin(), wear.end(), 0.0f);
     blurCount = 0;
     recState = 0;
+    pending = 0; // their voltages would be silence
 }
 
 } // namespace trevak

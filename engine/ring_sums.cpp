@@ -144,6 +144,64 @@ int spreadGroupsBaseline(const float* a, int la, const float* b, int lb, const f
     return l;
 }
 
+// The block filter: outputs i .. i + 1 in one baseline vector, four of them (eight outputs) per
+// pass so that the eight partial sums stay in registers.
+void filterBlockBaseline(const double* h, int taps, const double* x, double* y) {
+    const double* newest = x + taps - 1;
+    for (int half = 0; half < kFilterBlock; half += 8) {
+        __m128d even[4], odd[4];
+        for (int g = 0; g < 4; ++g) even[g] = odd[g] = _mm_setzero_pd();
+        const double* at = newest + half;
+        int k = 0;
+        for (; k + 2 <= taps; k += 2) {
+            const __m128d h0 = _mm_set1_pd(h[k]), h1 = _mm_set1_pd(h[k + 1]);
+            for (int g = 0; g < 4; ++g) {
+                even[g] = _mm_add_pd(even[g], _mm_mul_pd(h0, _mm_loadu_pd(at - k + 2 * g)));
+                odd[g] = _mm_add_pd(odd[g], _mm_mul_pd(h1, _mm_loadu_pd(at - k - 1 + 2 * g)));
+            }
+        }
+        if (k < taps) {
+            const __m128d h0 = _mm_set1_pd(h[k]);
+            for (int g = 0; g < 4; ++g)
+                even[g] = _mm_add_pd(even[g], _mm_mul_pd(h0, _mm_loadu_pd(at - k + 2 * g)));
+        }
+        for (int g = 0; g < 4; ++g) _mm_storeu_pd(y + half + 2 * g, _mm_add_pd(even[g], odd[g]));
+    }
+}
+
+// Eight partial sums in named registers: held in an array, they go through memory every pass.
+[[gnu::target("avx")]] void filterBlockWide(const double* h, int taps, const double* x, double* y) {
+    const double* at = x + taps - 1;
+    __m256d e0 = _mm256_setzero_pd(), e1 = e0, e2 = e0, e3 = e0;
+    __m256d o0 = e0, o1 = e0, o2 = e0, o3 = e0;
+    int k = 0;
+    for (; k + 2 <= taps; k += 2) {
+        const __m256d h0 = _mm256_broadcast_sd(h + k), h1 = _mm256_broadcast_sd(h + k + 1);
+        const double* xe = at - k;
+        const double* xo = xe - 1;
+        e0 = _mm256_add_pd(e0, _mm256_mul_pd(h0, _mm256_loadu_pd(xe)));
+        o0 = _mm256_add_pd(o0, _mm256_mul_pd(h1, _mm256_loadu_pd(xo)));
+        e1 = _mm256_add_pd(e1, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 4)));
+        o1 = _mm256_add_pd(o1, _mm256_mul_pd(h1, _mm256_loadu_pd(xo + 4)));
+        e2 = _mm256_add_pd(e2, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 8)));
+        o2 = _mm256_add_pd(o2, _mm256_mul_pd(h1, _mm256_loadu_pd(xo + 8)));
+        e3 = _mm256_add_pd(e3, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 12)));
+        o3 = _mm256_add_pd(o3, _mm256_mul_pd(h1, _mm256_loadu_pd(xo + 12)));
+    }
+    if (k < taps) {
+        const __m256d h0 = _mm256_broadcast_sd(h + k);
+        const double* xe = at - k;
+        e0 = _mm256_add_pd(e0, _mm256_mul_pd(h0, _mm256_loadu_pd(xe)));
+        e1 = _mm256_add_pd(e1, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 4)));
+        e2 = _mm256_add_pd(e2, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 8)));
+        e3 = _mm256_add_pd(e3, _mm256_mul_pd(h0, _mm256_loadu_pd(xe + 12)));
+    }
+    _mm256_storeu_pd(y, _mm256_add_pd(e0, o0));
+    _mm256_storeu_pd(y + 4, _mm256_add_pd(e1, o1));
+    _mm256_storeu_pd(y + 8, _mm256_add_pd(e2, o2));
+    _mm256_storeu_pd(y + 12, _mm256_add_pd(e3, o3));
+}
+
 bool wide() {
     return dk::vectorPath() == dk::VectorPath::wide;
 }
@@ -162,6 +220,13 @@ double ringFilterSum(const double* h, int taps, const float* ring, int size, int
             part[k % kParts] += h[k] * double(ring[wrap(newest - k, size)]);
     }
     return addTree(part);
+}
+
+void filterBlock(const double* h, int taps, const double* x, double* y) {
+    if (wide())
+        filterBlockWide(h, taps, x, y);
+    else
+        filterBlockBaseline(h, taps, x, y);
 }
 
 void ringSpreads(const float* a, int la, const float* b, int lb, const float* ring, int size, int j,

@@ -208,8 +208,9 @@ TEST(DrumFilter, SpeedLookupUsesGrid) {
     }
 }
 
-// write's filter sum over the ring: the plain modulo-indexed sum to rounding, wherever the write
-// position is, across the wrap included.
+// The playback voltage is the plain modulo-indexed filter sum to rounding, wherever the write
+// position is, across the wrap included: for a sample flushed on its own and for runs of writes
+// that go through the block filter (whole blocks and a last partial one).
 TEST(DrumFilter, RingSumMatchesPlainSumAcrossWrap) {
     trevak::Drum d;
     d.setup(8000, 60, 1);
@@ -219,19 +220,67 @@ TEST(DrumFilter, RingSumMatchesPlainSumAcrossWrap) {
         seed = seed * 1103515245u + 12345u;
         m = float(int(seed >> 9) - (1 << 22)) * 1e-7f;
     }
-    for (int start : {0, 3, d.firLen - 1, d.firLen, d.size - 2, d.size / 2}) {
-        d.pos = start;
-        d.recState = 0;
-        std::vector<float> before = d.mag;
-        d.write(0.0);
-        before[start] = d.mag[start]; // the value write just stored
+    auto expectPlainSum = [&](int at, const std::vector<float>& mag) {
         double s = 0.0, scale = 0.0;
         for (int k = 0; k < d.firLen; ++k) {
-            const double term = d.fir[k] * double(before[(start - k + d.size) % d.size]);
+            const double term = d.fir[k] * double(mag[(at - k + d.size) % d.size]);
             s += term;
             scale += std::fabs(term);
         }
-        EXPECT_NEAR(d.play[start], s * 0.75, 1e-7 * std::fabs(s * 0.75) + 1e-15 * scale) << start;
+        EXPECT_NEAR(d.play[at], s * 0.75, 1e-7 * std::fabs(s * 0.75) + 1e-15 * scale) << at;
+    };
+    for (int start : {0, 3, d.firLen - 1, d.firLen, d.size - 2, d.size / 2}) {
+        d.pos = start;
+        d.recState = 0;
+        const std::vector<float> before = d.mag;
+        d.write(0.0);
+        d.flush();
+        expectPlainSum(start, d.mag);
         d.mag = before;
+    }
+    for (int start : {d.size - 20, d.size - 1, 5}) {
+        d.pos = start;
+        std::vector<int> written;
+        for (int n = 0; n < 3 * trevak::kFilterBlock + 5; ++n) {
+            written.push_back(d.pos);
+            d.write(1e-3 * std::sin(0.1 * n));
+        }
+        d.flush();
+        for (int at : written) expectPlainSum(at, d.mag);
+    }
+}
+
+// While the speed glides the filter changes from sample to sample: every sample's playback voltage
+// is still the sum with the filter of the speed it was written at, in and out of blocks.
+TEST(DrumFilter, GlidingSpeedFiltersEachSampleAtItsOwnSpeed) {
+    trevak::Drum d;
+    d.setup(48000, 50, 1);
+    double heads[4];
+    for (int n = 0; n < 40; ++n) { // part of a block waits when the glide starts
+        d.read(heads);
+        d.write(1e-3 * std::sin(0.05 * n));
+    }
+    d.targetSpeed = d.speed * 1.5;
+    struct Written {
+        int at;
+        std::vector<double> fir;
+    };
+    std::vector<Written> written;
+    for (int n = 0; n < 3 * trevak::kFilterBlock; ++n) {
+        d.read(heads);
+        written.push_back({d.pos, d.fir});
+        d.write(1e-3 * std::sin(0.05 * n));
+    }
+    d.flush();
+    EXPECT_NE(written.front().fir, written.back().fir);
+    for (const Written& w : written) {
+        double s = 0.0, scale = 0.0;
+        for (int k = 0; k < d.firLen; ++k) {
+            const double term = w.fir[k] * double(d.mag[(w.at - k + d.size) % d.size]);
+            s += term;
+            scale += std::fabs(term);
+        }
+        s *= d.playGain;
+        EXPECT_NEAR(d.play[w.at], s, 1e-7 * std::fabs(s) + 1e-15 * scale) << w.at;
     }
 }

@@ -72,6 +72,7 @@ TEST(DrumWear, BlurStartsAndStopsWithLag) {
         d.wearDepth = (n >= before && n < before + worn) ? 3e-5 : 0.0;
         slot.push_back(d.pos);
         d.write(noise.next());
+        d.flush();
         const int j = wrap(slot.back() - d.blurLag, d.size);
         blurred.push_back(d.play[j] != d.playRaw[j]);
         if (n == before + worn + d.blurLag - 1) {
@@ -90,7 +91,8 @@ TEST(DrumWear, BlurStartsAndStopsWithLag) {
 
 // With a constant recorded spacing the blurred sample is the Lorentzian spread of the unblurred
 // ring, of half-width d = spacing x 2 fs / speed samples (0.02 to 60 samples; wider holds 60,
-// narrower leaves the sample alone). Runs across the ring's wrap.
+// narrower leaves the sample alone). Runs across the ring's wrap, in whole blocks and a last
+// partial one.
 TEST(DrumWear, BlurIsLorentzianOfRecordedSpacing) {
     const double fs = 48000;
     struct Case {
@@ -107,12 +109,15 @@ TEST(DrumWear, BlurIsLorentzianOfRecordedSpacing) {
         d.wearDepth = c.width * d.speed / (2 * fs);
         d.pos = d.size - 300;
         Noise noise;
-        double worst = 0.0, scale = 0.0;
+        std::vector<int> slot;
         for (int n = 0; n < 700; ++n) {
-            const int at = d.pos;
+            slot.push_back(d.pos);
             d.write(noise.next());
-            if (n < d.blurLag) continue;
-            const int j = wrap(at - d.blurLag, d.size);
+        }
+        d.flush();
+        double worst = 0.0, scale = 0.0;
+        for (int n = d.blurLag; n < 700; ++n) {
+            const int j = wrap(slot[n] - d.blurLag, d.size);
             const double want =
                 c.kernel > 0 ? lorentzSpread(d.playRaw, j, c.kernel, d.blurLag) : d.playRaw[j];
             worst = std::max(worst, std::fabs(d.play[j] - want));

@@ -3,7 +3,7 @@
 // The drum's long ring sums: they agree with the plain running sums to rounding, and the same
 // values give the same bits wherever they sit in the ring, across the wrap included, and on both
 // vector paths (the baseline and the wide vectors and the wrapped scalar loop group the terms
-// alike).
+// alike). The block filter likewise.
 
 #include "dk/dense_product.h"
 #include "engine/ring_sums.h"
@@ -71,6 +71,34 @@ TEST(RingSums, FilterSumIsPlainSumAndIndependentOfPosition) {
                 if (!have) first = s, have = true;
                 EXPECT_EQ(s, first) << taps << " " << newest;
             }
+    }
+}
+
+// The block filter: every output the plain sum to rounding, the same bits on both vector paths
+// (odd and even tap counts, so that the odd partial sum ends early or with the even one).
+TEST(RingSums, FilterBlockIsPlainSumOnBothPaths) {
+    Values v;
+    for (int taps : {1, 2, 3, 17, 232, 233}) {
+        std::vector<double> h(taps), x(taps - 1 + trevak::kFilterBlock);
+        for (double& e : h) e = v.next();
+        for (double& e : x) e = v.next();
+        std::vector<double> first;
+        PathRestorer restore;
+        for (dk::VectorPath path : paths()) {
+            dk::setVectorPath(path);
+            std::vector<double> y(trevak::kFilterBlock);
+            trevak::filterBlock(h.data(), taps, x.data(), y.data());
+            for (int i = 0; i < trevak::kFilterBlock; ++i) {
+                double plain = 0, scale = 0;
+                for (int k = 0; k < taps; ++k) {
+                    plain += h[k] * x[taps - 1 + i - k];
+                    scale += std::fabs(h[k] * x[taps - 1 + i - k]);
+                }
+                EXPECT_NEAR(y[i], plain, 1e-15 * scale) << taps << " " << i;
+            }
+            if (first.empty()) first = y;
+            EXPECT_EQ(y, first) << taps;
+        }
     }
 }
 
