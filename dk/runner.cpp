@@ -40,7 +40,10 @@ void emptyRows(Sys::Csr& m, int rows, int cols) {
 } // namespace
 
 Runner::Runner() {
-    if (solveMode() == SolveMode::converged) tol = tolRelaxed = kConvergedTol;
+    if (solveMode() == SolveMode::converged) {
+        tol = tolRelaxed = kConvergedTol;
+        linearReach = 0;
+    }
 }
 
 void Runner::set(const Sys& s) {
@@ -74,7 +77,7 @@ void Runner::refresh() {
     zeros(vBase, np);
     zeros(Ki, np);
     zeros(z, (nx + nu + np + 3) / 4 * 4); // padded with zeros to whole blocks of four
-    vPrev = v;
+    vPrev = vPrev2 = vPrev3 = v;
     flattenGroups();
     buildNext();
 }
@@ -153,15 +156,22 @@ void Runner::step(const double* u, double* y) {
     else
         sys.Cp.apply(zp, p.data());
 
-    // Linear prediction from the last two accepted solutions while the solution moves smoothly.
-    // When the last sample took more than kSmoothIters Newton steps the solution is jumping from
-    // sample to sample (an overdriven burst), and extrapolating a jump doubles the distance to
-    // the next solution: the last solution itself is then the better start.
+    // Cubic extrapolation through the last four accepted solutions while the solution moves
+    // smoothly: its error falls with the fourth power of the step, so a tone's prediction lands
+    // close enough for one short Newton step. When the last sample took more than kSmoothIters
+    // Newton steps the solution is jumping from sample to sample (an overdriven burst), and
+    // extrapolating a jump multiplies the distance to the next solution: the last solution itself
+    // is then the better start.
     const bool smooth = lastIters_ <= kSmoothIters;
+    double* __restrict v1 = vPrev.data();
+    double* __restrict v2 = vPrev2.data();
+    double* __restrict v3 = vPrev3.data();
     for (int k = 0; k < np; ++k) {
         const double t = v[k];
-        v[k] = smooth ? 2.0 * t - vPrev[k] : t;
-        vPrev[k] = t;
+        v[k] = smooth ? 4.0 * (t + v2[k]) - 6.0 * v1[k] - v3[k] : t;
+        v3[k] = v2[k];
+        v2[k] = v1[k];
+        v1[k] = t;
     }
     stepIters_ = 0;
     ++sampleNo_;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
-// Runs a compiled system sample by sample. Each step predicts the device port voltages (from the
-// last two solutions, or the last one after a sample that needed many Newton steps), solves
+// Runs a compiled system sample by sample. Each step predicts the device port voltages (a cubic
+// through the last four solutions, or the last one after a sample that needed many Newton
+// steps), solves
 // the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
 // then with a damped line search from the previous sample's solution), and finally produces the
 // outputs and advances the trapezoidal history states. Circuits with few device ports skip the
@@ -11,11 +12,15 @@
 // step that leaves its group unconverged makes the next one refactor. When even the last sample's
 // factors no longer converge (the signal moves the Jacobians faster than chord steps follow), the
 // next sample factors at its first step instead of spending a device evaluation to find out.
+// A last step a little longer than the tolerance need not be checked by evaluating the devices
+// again: the currents follow it along the Jacobians, and the sample ends when the residual they
+// give is below the limit.
 //
 // Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
 // allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for
 // concurrent use. Members are public so that the owner can read and preset the state (x, v,
-// vPrev, i, jac) between samples. A copy continues independently from the same state.
+// vPrev, vPrev2, vPrev3, i, jac) between samples. A copy continues independently from the same
+// state.
 
 #include "dk/dev.h"
 #include "dk/solve_mode.h"
@@ -41,9 +46,10 @@ struct Runner {
     std::vector<double> dx, r, iOld, vBase; // Newton step, residual, old currents, line base
     std::vector<double> q;                  // p + K i, kept current as device currents change
     std::vector<double> Ki;                 // K i
-    std::vector<double> vPrev;              // accepted port voltages of the previous sample
+    std::vector<double> vPrev;              // accepted port voltages of the previous sample,
+    std::vector<double> vPrev2, vPrev3;     // of the one before and of the one before that
     std::vector<double> z; // [x, u, i, zeros to a multiple of four], the operand of the products
-    bool rescue = false;                    // line search on (last fallback stage only)
+    bool rescue = false;   // line search on (last fallback stage only)
     std::vector<Dev> devs;
     DevFn fn = nullptr;
     DevBatchFn batch = nullptr; // optional: evaluates every device at once in place of fn
@@ -59,7 +65,13 @@ struct Runner {
     double tol = 1e-5;        // convergence limit of the largest port residual, volts
     double tolRelaxed = 1e-4; // limit from the second sweep on, volts
     double maxStep = 30.0;    // largest Newton step on any port voltage, volts
-    bool allowDense = true;   // let set switch well-filled sparse matrices to dense form
+    // A Newton step no longer than linearReach times the present tolerance on every port may end
+    // the sample without evaluating the devices at its result: the currents follow the step along
+    // the Jacobians, and the residual that gives must be below the tolerance. What that neglects
+    // grows with the square of the step, so over such a step it stays far below the tolerance.
+    // 0 always evaluates (the converged mode does).
+    double linearReach = 100;
+    bool allowDense = true; // let set switch well-filled sparse matrices to dense form
     // Circuits with at most this many device ports solve all their devices as one Newton system
     // from the start (the separate-groups stage is skipped): one joint step converges
     // quadratically where sweeps over coupled groups converge only linearly, and at this size its
@@ -118,8 +130,8 @@ struct Runner {
     int lastIters_ = 0;
     long sampleNo_ = 0;
     std::vector<long> slotLuSample_; // sampleNo_ when each slot was last factored
-    bool chordMissed_ = false; // steps on the last sample's factors left a group unconverged
-    bool freshStart_ = false;  // so this sample factors at its first step
+    bool chordMissed_ = false;       // steps on the last sample's factors left a group unconverged
+    bool freshStart_ = false;        // so this sample factors at its first step
 
     // [next states; outputs] from [x, u, i] in one product (stepMatrix). Built by set().
     // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
@@ -139,6 +151,7 @@ struct Runner {
     void evalAllDevices();
     void evalGroup(int g);
     void refreshQ();
+    bool acceptLinearised(int g, double limit);
     bool solveSeparateGroups();
     bool solveAllDevices();
     void rescueSample();

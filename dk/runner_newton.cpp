@@ -255,10 +255,41 @@ double Runner::solveGroup(int g) {
                 for (int k = 0; k < n; ++k) v[k] += scale * dx[k];
             else
                 for (int k = 0; k < n; ++k) v[P[k]] += scale * dx[k];
+            if (s.everyPort && m < linearReach * limit && acceptLinearised(g, limit)) {
+                reachedLimit_ = true;
+                return entry;
+            }
             evalGroup(g);
         }
         if (++it >= maxIter) return entry;
     }
+}
+
+// After a full step dx shorter than linearReach tolerances on a slot of every port: moves each
+// device's currents by its Jacobian times dx, and q with them. True when the residual is then below
+// limit; otherwise the caller evaluates the devices, which replaces the moved currents.
+bool Runner::acceptLinearised(int g, double limit) {
+    for (const Blk& b : blocks[g]) {
+        const double* J = jac.data() + static_cast<size_t>(b.port0) * 16;
+        const double* d = dx.data() + b.port0;
+        double* cur = i.data() + b.port0;
+        if (b.nport == 2) {
+            const double d0 = J[0] * d[0] + J[1] * d[1];
+            const double d1 = J[16] * d[0] + J[17] * d[1];
+            cur[0] += d0;
+            cur[1] += d1;
+            continue;
+        }
+        double moved[16];
+        for (int r = 0; r < b.nport; ++r) {
+            double sum = 0.0;
+            for (int c = 0; c < b.nport; ++c) sum += J[r * 16 + c] * d[c];
+            moved[r] = sum;
+        }
+        for (int r = 0; r < b.nport; ++r) cur[r] += moved[r];
+    }
+    refreshQ();
+    return groupResidual(g) < limit;
 }
 
 // Backtracks along the Newton step until the residual falls below R (halving up to

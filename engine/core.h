@@ -10,8 +10,6 @@
 // nothing. The shell reads and
 // writes the public scalars between samples.
 
-#include <vector>
-
 #include "engine/drum.h"
 #include "engine/halfband.h"
 #include "engine/head_preamps.h"
@@ -19,37 +17,39 @@
 #include "engine/parts.h"
 #include "engine/setting.h"
 
+#include <vector>
+
 namespace trevak {
 
 struct SettledPoint;
 
 // The states of a runner that carry from sample to sample.
 struct RunnerState {
-    std::vector<double> x, v, vPrev, i, jac;
+    std::vector<double> x, v, vPrev, vPrev2, vPrev3, i, jac;
     void capture(const dk::Runner& r);
-    void restoreInto(dk::Runner& r) const;  // allocates nothing
+    void restoreInto(dk::Runner& r) const; // allocates nothing
 };
 
 class Core {
-public:
-    int osFactor = 2;   // 2 while the record side and drum run at twice the base rate
-    int latency = 3;    // host samples the shell reports
-    int decim = 1;      // host rate / base rate: 1, 2 or 4
-    Down2 decA, decB;   // host-rate decimators, first and second stage (used by the shell)
-    Up2 intA, intB;     // host-rate interpolators, first and second stage
-    int decPos = 0;     // index into decIn / decOut
+  public:
+    int osFactor = 2; // 2 while the record side and drum run at twice the base rate
+    int latency = 3;  // host samples the shell reports
+    int decim = 1;    // host rate / base rate: 1, 2 or 4
+    Down2 decA, decB; // host-rate decimators, first and second stage (used by the shell)
+    Up2 intA, intB;   // host-rate interpolators, first and second stage
+    int decPos = 0;   // index into decIn / decOut
     double decIn[4] = {}, decOut[4] = {};
-    double pbRate = 48000;   // base rate: the playback side, Hz
-    double recRate = 96000;  // record side and drum: osFactor x pbRate, Hz
-    double fullScale = 0.2;  // volts at digital full scale
-    double outNorm = 1.0;    // output normalisation found by calibration
-    double mainsHz = 50;     // mains frequency as last applied
-    double varispeed = 1.0;  // speed factor as last applied, 0.25..2
+    double pbRate = 48000;  // base rate: the playback side, Hz
+    double recRate = 96000; // record side and drum: osFactor x pbRate, Hz
+    double fullScale = 0.2; // volts at digital full scale
+    double outNorm = 1.0;   // output normalisation found by calibration
+    double mainsHz = 50;    // mains frequency as last applied
+    double varispeed = 1.0; // speed factor as last applied, 0.25..2
     Parts parts;
-    Setting setting;         // the setting last applied
-    Net1 rec;                // record side
-    Net1 pb;                 // playback side behind the head preamplifiers
-    HeadPreamps preamps;     // the head preamplifiers, stepped apart from pb
+    Setting setting;     // the setting last applied
+    Net1 rec;            // record side
+    Net1 pb;             // playback side behind the head preamplifiers
+    HeadPreamps preamps; // the head preamplifiers, stepped apart from pb
     Drum drum;
     double heads[4] = {};    // head signals at the base rate (playback inputs 1..4)
     double fb = 0;           // feedback voltage: playback output 1 of the previous step
@@ -89,7 +89,7 @@ public:
     // Audio thread; copies into storage sized by init, allocates nothing.
     void recover();
 
-private:
+  private:
     double stepBase(double x);
     double stepOversampled(double x);
     double playback();

@@ -4,26 +4,26 @@
 // point, the move of that point to the real rates, and the calibration of the recording
 // saturation, the echo gain and the dry gain from small-signal responses at 1 kHz.
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <complex>
-
 #include "dk/analysis.h"
 #include "engine/circuits.h"
 #include "engine/core.h"
 #include "engine/init_cache.h"
 #include "engine/playback_head.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+
 namespace trevak {
 
 namespace {
 
-constexpr double kSettleRate = 8000;      // the warm-up runs at 8 kHz to keep activation short
-constexpr double kCalHz = 1000;           // every calibration response is taken at 1 kHz
-constexpr double kSatSwing = 4.242640687119286;  // 3 sqrt 2 V at the record plate reach iSat
-constexpr double kNoiseRatio = 4e-5;      // recording noise relative to iSat
-constexpr double kEchoGain = 0.5;         // record plate to head 1 preamplifier output
+constexpr double kSettleRate = 8000; // the warm-up runs at 8 kHz to keep activation short
+constexpr double kCalHz = 1000;      // every calibration response is taken at 1 kHz
+constexpr double kSatSwing = 4.242640687119286; // 3 sqrt 2 V at the record plate reach iSat
+constexpr double kNoiseRatio = 4e-5;            // recording noise relative to iSat
+constexpr double kEchoGain = 0.5;               // record plate to head 1 preamplifier output
 constexpr double kTwoPi = 6.283185307179586;
 
 // With the record side and the drum at twice the base rate, the feedback voltage reaches the record
@@ -56,7 +56,7 @@ void presetAtRest(Net1& stage, const SettledStage& settled) {
         run.x[j] = -run.sys.gc[j] * (V[c.a] - V[c.b]);
     }
     run.v = settled.ports;
-    run.vPrev = settled.ports;
+    run.vPrev = run.vPrev2 = run.vPrev3 = settled.ports;
 }
 
 // The voltages at the four head preamplifier outputs "h"k of a settled playback stage.
@@ -79,7 +79,7 @@ void Core::init(double hostRate, const Setting& s, double mains, double levelVol
     // falls on the audio thread (at host rates without oversampling init runs no half-band filter).
     hbCoef();
     Setting nominal = s;
-    nominal.dry = parts.dryNominal;  // calibration always sees the nominal Dry position
+    nominal.dry = parts.dryNominal; // calibration always sees the nominal Dry position
 
     double base = hostRate;
     decim = 1;
@@ -184,9 +184,9 @@ void Core::warmUp() {
 // saturation current, the path from that plate through the drum to head 1's preamplifier output
 // has gain 0.5 at 1 kHz, and the dry path from input to output has unit gain.
 void Core::calibrate() {
-    const std::complex<double> K = rec.response(0, "trs", kCalHz);  // head amperes per input volt
-    const std::complex<double> P = rec.response(0, "p6", kCalHz);   // plate volts per input volt
-    const double Q = std::abs(K / P);                                // head amperes per plate volt
+    const std::complex<double> K = rec.response(0, "trs", kCalHz); // head amperes per input volt
+    const std::complex<double> P = rec.response(0, "p6", kCalHz);  // plate volts per input volt
+    const double Q = std::abs(K / P);                              // head amperes per plate volt
     // The whole playback circuit with its preamplifiers: the stepped form's Thevenin sources hold
     // only for the trapezoidal step, not at an analysis frequency.
     const dk::Net whole = buildPb(parts, setting).net;
@@ -238,6 +238,8 @@ void RunnerState::capture(const dk::Runner& r) {
     x = r.x;
     v = r.v;
     vPrev = r.vPrev;
+    vPrev2 = r.vPrev2;
+    vPrev3 = r.vPrev3;
     i = r.i;
     jac = r.jac;
 }
@@ -256,6 +258,8 @@ void RunnerState::restoreInto(dk::Runner& r) const {
     copyInto(x, r.x);
     copyInto(v, r.v);
     copyInto(vPrev, r.vPrev);
+    copyInto(vPrev2, r.vPrev2);
+    copyInto(vPrev3, r.vPrev3);
     copyInto(i, r.i);
     copyInto(jac, r.jac);
 }

@@ -111,9 +111,9 @@ TEST(Runner, NewtonStepIsLimited) {
     };
     const Case cases[] = {
         {{100.0}, false, {30.0}},
-        {{-100.0, 50.0}, false, {-30.0, 15.0}}, // scaled as a whole, direction kept
-        {{100.0}, true, {10.0}},                // rescue steps: at most 10 V
-        {{5.0, -2.0}, false, {5.0, -2.0}},      // below the limit: the full step
+        {{-100.0, 50.0}, false, {-30.0, 15.0}},           // scaled as a whole, direction kept
+        {{100.0}, true, {10.0}},                          // rescue steps: at most 10 V
+        {{5.0, -2.0}, false, {5.0, -2.0}},                // below the limit: the full step
         {{10.0, -20.0, 100.0}, false, {3.0, -6.0, 30.0}}, // the largest in the last of three
     };
     for (const Case& c : cases) {
@@ -292,6 +292,7 @@ TEST(Runner, CopyContinuesIdentically) {
 TEST(Runner, GroupMatrixMatchesFiniteDifferences) {
     dk::Runner run =
         makeRunner(clipperStage(), kFs, {{kDiodePair, 0, 1}, {kTwoPort, 1, 2}}, devices, {0, 1});
+    run.linearReach = 0; // every sample ends with the Jacobians evaluated at run.v
     for (int n = 0; n < 250; ++n) {
         const double u[2] = {4.0 * std::sin(0.13 * n), 12.0};
         double y[2];
@@ -328,6 +329,43 @@ TEST(Runner, GroupMatrixMatchesFiniteDifferences) {
     }
 }
 
+int deviceCalls = 0;
+void countedDevices(const dk::Dev& d, const double* v, double* i, double* J) {
+    ++deviceCalls;
+    devices(d, v, i, J);
+}
+
+// A sample whose last Newton step was short ends without evaluating the devices at its result:
+// that saves most of the second evaluations on a smooth signal, and the true residual of every
+// accepted sample (devices evaluated at the accepted voltages) still stays within the tolerance.
+TEST(Runner, ShortLastStepEndsWithoutEvaluationWithinTolerance) {
+    int calls[2] = {};
+    for (int linear = 0; linear < 2; ++linear) {
+        dk::Runner run = makeRunner(clipperStage(), kFs, {{kDiodePair, 0, 1}, {kTwoPort, 1, 2}},
+                                    countedDevices, {0, 1});
+        if (!linear) run.linearReach = 0;
+        deviceCalls = 0;
+        double worst = 0.0;
+        for (int n = 0; n < 2000; ++n) {
+            const double u[2] = {2.0 * std::sin(0.01 * n), 12.0};
+            double y[2];
+            run.step(u, y);
+            std::vector<double> i(3);
+            double J[16];
+            for (const dk::Dev& d : run.devs) devices(d, &run.v[d.port0], &i[d.port0], J);
+            for (int r = 0; r < 3; ++r) {
+                double res = run.v[r] - run.p[r];
+                for (int c = 0; c < 3; ++c) res -= run.sys.K(r, c) * i[c];
+                worst = std::fmax(worst, std::fabs(res));
+            }
+        }
+        calls[linear] = deviceCalls;
+        EXPECT_LT(worst, 1.1 * run.tol) << "linear " << linear;
+        EXPECT_EQ(run.missed, 0);
+    }
+    EXPECT_LT(calls[1], 0.7 * calls[0]);
+}
+
 TEST(Runner, DenseAndSparseProductsAgree) {
     // A ladder's inverse nodal matrix is full, so its products are dense enough to switch.
     dk::Net net;
@@ -345,6 +383,10 @@ TEST(Runner, DenseAndSparseProductsAgree) {
     sparse.devs = dense.devs;
     sparse.fn = devices;
     sparse.set(dk::Compiler().compile(net, kFs));
+    // Every sample ends with an evaluation, so that the two differ by the products' rounding only
+    // (a linearised ending neglects more than that, and rounding may tip which ending a sample
+    // takes), carried on by the cubic prediction, which weighs the last solutions by up to 6.
+    dense.linearReach = sparse.linearReach = 0;
     ASSERT_TRUE(dense.sys.Cx.dense);
     ASSERT_FALSE(sparse.sys.Cx.dense);
     for (int n = 0; n < 400; ++n) {
@@ -352,7 +394,7 @@ TEST(Runner, DenseAndSparseProductsAgree) {
         double a = 0.0, b = 0.0;
         dense.step(&u, &a);
         sparse.step(&u, &b);
-        ASSERT_NEAR(a, b, 1e-12 * (1.0 + std::fabs(b))) << n;
+        ASSERT_NEAR(a, b, 1e-11 * (1.0 + std::fabs(b))) << n;
     }
 }
 
