@@ -163,12 +163,13 @@ void Runner::step(const double* u, double* y) {
     // extrapolating a jump multiplies the distance to the next solution: the last solution itself
     // is then the better start.
     const bool smooth = lastIters_ <= kSmoothIters;
+    double* __restrict v0 = v.data();
     double* __restrict v1 = vPrev.data();
     double* __restrict v2 = vPrev2.data();
     double* __restrict v3 = vPrev3.data();
     for (int k = 0; k < np; ++k) {
-        const double t = v[k];
-        v[k] = smooth ? 4.0 * (t + v2[k]) - 6.0 * v1[k] - v3[k] : t;
+        const double t = v0[k];
+        v0[k] = smooth ? 4.0 * (t + v2[k]) - 6.0 * v1[k] - v3[k] : t;
         v3[k] = v2[k];
         v2[k] = v1[k];
         v1[k] = t;

@@ -152,6 +152,7 @@ struct Runner {
     void evalGroup(int g);
     void refreshQ();
     bool acceptLinearised(int g, double limit);
+    void movePairsLinearised(int n);
     bool solveSeparateGroups();
     bool solveAllDevices();
     void rescueSample();

@@ -269,6 +269,11 @@ double Runner::solveGroup(int g) {
 // device's currents by its Jacobian times dx, and q with them. True when the residual is then below
 // limit; otherwise the caller evaluates the devices, which replaces the moved currents.
 bool Runner::acceptLinearised(int g, double limit) {
+    if (slot_[g].pairs) {
+        movePairsLinearised(slot_[g].n);
+        refreshQ();
+        return groupResidual(g) < limit;
+    }
     for (const Blk& b : blocks[g]) {
         const double* J = jac.data() + static_cast<size_t>(b.port0) * 16;
         const double* d = dx.data() + b.port0;
@@ -290,6 +295,21 @@ bool Runner::acceptLinearised(int g, double limit) {
     }
     refreshQ();
     return groupResidual(g) < limit;
+}
+
+// The same for a slot of every port that holds two-port devices only (ports 2d and 2d + 1 belong
+// to device d): both rows of a device's Jacobian times its two steps side by side.
+void Runner::movePairsLinearised(int n) {
+    const double* J = jac.data();
+    const double* d = dx.data();
+    double* cur = i.data();
+    for (int k = 0; k < n; k += 2) {
+        const __m128d step = _mm_loadu_pd(d + k);
+        const __m128d row0 = _mm_mul_pd(_mm_loadu_pd(J + static_cast<size_t>(k) * 16), step);
+        const __m128d row1 = _mm_mul_pd(_mm_loadu_pd(J + static_cast<size_t>(k + 1) * 16), step);
+        const __m128d moved = _mm_add_pd(_mm_unpacklo_pd(row0, row1), _mm_unpackhi_pd(row0, row1));
+        _mm_storeu_pd(cur + k, _mm_add_pd(_mm_loadu_pd(cur + k), moved));
+    }
 }
 
 // Backtracks along the Newton step until the residual falls below R (halving up to
