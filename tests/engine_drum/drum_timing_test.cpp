@@ -240,3 +240,24 @@ TEST(DrumAngle, FollowsTheExactSineAndCosineOfThePhase) {
 }
 
 } // namespace
+
+// The heads read the ring the same wherever the write position stands: the four samples around a
+// read taken across the ring's wrap give exactly what they give in one row.
+TEST(DrumTiming, ReadIsTheSameAcrossTheRingWrap) {
+    trevak::Drum d = quietDrum(8000, 50), turned = quietDrum(8000, 50);
+    uint32_t seed = 5;
+    for (float& v : d.play) {
+        seed = seed * 1103515245u + 12345u;
+        v = float(int(seed >> 9) - (1 << 22)) * 1e-7f;
+    }
+    const int shift = d.size / 2;
+    for (int i = 0; i < d.size; ++i) turned.play[i] = d.play[(i + shift) % d.size];
+    for (int p = 0; p < d.size; ++p) {
+        d.pos = p;
+        turned.pos = (p - shift + d.size) % d.size;
+        double a[4], b[4];
+        d.read(a);
+        turned.read(b);
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(a[k], b[k]) << "pos " << p << " head " << k + 1;
+    }
+}
