@@ -5,6 +5,7 @@
 #include "dk/dense_product.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace dk {
 
@@ -162,18 +163,7 @@ void Runner::step(const double* u, double* y) {
     // Newton steps the solution is jumping from sample to sample (an overdriven burst), and
     // extrapolating a jump multiplies the distance to the next solution: the last solution itself
     // is then the better start.
-    const bool smooth = lastIters_ <= kSmoothIters;
-    double* __restrict v0 = v.data();
-    double* __restrict v1 = vPrev.data();
-    double* __restrict v2 = vPrev2.data();
-    double* __restrict v3 = vPrev3.data();
-    for (int k = 0; k < np; ++k) {
-        const double t = v0[k];
-        v0[k] = smooth ? 4.0 * (t + v2[k]) - 6.0 * v1[k] - v3[k] : t;
-        v3[k] = v2[k];
-        v2[k] = v1[k];
-        v1[k] = t;
-    }
+    predict(lastIters_ <= kSmoothIters);
     stepIters_ = 0;
     ++sampleNo_;
     freshStart_ = chordMissed_;
@@ -193,6 +183,35 @@ void Runner::step(const double* u, double* y) {
         denseProduct(nextPad_.a.data(), nextPad_.r, nextPad_.c, zp, nextOut_.data());
     std::copy_n(nextOut_.data(), nx, x.data());
     std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
+}
+
+// The prediction two ports per vector, each lane the scalar formula, and the history moved on.
+void Runner::predict(bool smooth) {
+    const int np = sys.nPorts;
+    double* __restrict v0 = v.data();
+    double* __restrict v1 = vPrev.data();
+    double* __restrict v2 = vPrev2.data();
+    double* __restrict v3 = vPrev3.data();
+    const __m128d four = _mm_set1_pd(4.0), six = _mm_set1_pd(6.0);
+    int k = 0;
+    for (; k + 2 <= np; k += 2) {
+        const __m128d t = _mm_loadu_pd(v0 + k), a = _mm_loadu_pd(v1 + k);
+        const __m128d b = _mm_loadu_pd(v2 + k), c = _mm_loadu_pd(v3 + k);
+        if (smooth)
+            _mm_storeu_pd(
+                v0 + k,
+                _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(four, _mm_add_pd(t, b)), _mm_mul_pd(six, a)), c));
+        _mm_storeu_pd(v3 + k, b);
+        _mm_storeu_pd(v2 + k, a);
+        _mm_storeu_pd(v1 + k, t);
+    }
+    for (; k < np; ++k) {
+        const double t = v0[k];
+        if (smooth) v0[k] = 4.0 * (t + v2[k]) - 6.0 * v1[k] - v3[k];
+        v3[k] = v2[k];
+        v2[k] = v1[k];
+        v1[k] = t;
+    }
 }
 
 void Runner::buildNext() {

@@ -146,6 +146,7 @@ struct Runner {
     void buildGroups();
     void flattenGroups();
     void buildNext();
+    void predict(bool smooth);
     void shapeUnready();
     void evalDevice(const Dev& d);
     void evalAllDevices();
