@@ -3,18 +3,17 @@
 #pragma once
 // Runs a compiled system sample by sample. Each step predicts the device port voltages (a cubic
 // through the last four solutions, or the last one after a sample that needed many Newton
-// steps), solves
-// the port equations v = p + K i(v) by Newton's method group by group (then all devices at once,
-// then with a damped line search from the previous sample's solution), and finally produces the
-// outputs and advances the trapezoidal history states. Circuits with few device ports skip the
-// group stage and solve all devices together at once. A Newton step may reuse the last
-// factorisation of its group's matrix while such steps still converge (a chord step); the first
-// step that leaves its group unconverged makes the next one refactor. When even the last sample's
-// factors no longer converge (the signal moves the Jacobians faster than chord steps follow), the
-// next sample factors at its first step instead of spending a device evaluation to find out.
-// A last step a little longer than the tolerance need not be checked by evaluating the devices
-// again: the currents follow it along the Jacobians, and the sample ends when the residual they
-// give is below the limit.
+// steps), solves the port equations v = p + K i(v) by Newton's method group by group (then all
+// devices at once, then with a damped line search from the previous sample's solution), and
+// finally produces the outputs and advances the trapezoidal history states. Circuits with few
+// device ports skip the group stage and solve all devices together at once. A Newton step may reuse
+// the last factorisation of its group's matrix while such steps still converge (a chord step); the
+// first step that leaves its group unconverged makes the next one refactor. When even the last
+// sample's factors no longer converge (the signal moves the Jacobians faster than chord steps
+// follow), the next sample factors at its first step instead of spending a device evaluation to
+// find out. A last step a little longer than the tolerance need not be checked by evaluating the
+// devices again: the currents follow it along the Jacobians, and the sample ends when the residual
+// they give is below the limit.
 //
 // Contract: the owner assigns devs, fn and groupId, then calls set after every compile (set
 // allocates) and step once per sample (step allocates, locks and throws nothing). Not safe for

@@ -278,13 +278,6 @@ bool Runner::acceptLinearised(int g, double limit) {
         const double* J = jac.data() + static_cast<size_t>(b.port0) * 16;
         const double* d = dx.data() + b.port0;
         double* cur = i.data() + b.port0;
-        if (b.nport == 2) {
-            const double d0 = J[0] * d[0] + J[1] * d[1];
-            const double d1 = J[16] * d[0] + J[17] * d[1];
-            cur[0] += d0;
-            cur[1] += d1;
-            continue;
-        }
         double moved[16];
         for (int r = 0; r < b.nport; ++r) {
             double sum = 0.0;
