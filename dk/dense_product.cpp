@@ -80,17 +80,55 @@ template <int R>
     }
 }
 
+// V vectors of rows (2 V rows) of a column-major product, their sums in registers throughout.
+template <int V>
+inline void columnsBaseline(const double* M, int ld, int cols, const double* x, double* y,
+                            bool add) {
+    __m128d acc[V];
+#pragma GCC unroll 8
+    for (int b = 0; b < V; ++b) acc[b] = add ? _mm_loadu_pd(y + 2 * b) : _mm_setzero_pd();
+    for (int j = 0; j < cols; ++j, M += ld) {
+        const __m128d xj = _mm_set1_pd(x[j]);
+#pragma GCC unroll 8
+        for (int b = 0; b < V; ++b)
+            acc[b] = _mm_add_pd(acc[b], _mm_mul_pd(_mm_loadu_pd(M + 2 * b), xj));
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < V; ++b) _mm_storeu_pd(y + 2 * b, acc[b]);
+}
+
+// V vectors of rows (4 V rows).
+template <int V>
+[[gnu::target("avx")]] inline void columnsWide(const double* M, int ld, int cols, const double* x,
+                                               double* y, bool add) {
+    __m256d acc[V];
+#pragma GCC unroll 8
+    for (int b = 0; b < V; ++b) acc[b] = add ? _mm256_loadu_pd(y + 4 * b) : _mm256_setzero_pd();
+    for (int j = 0; j < cols; ++j, M += ld) {
+        const __m256d xj = _mm256_broadcast_sd(x + j);
+#pragma GCC unroll 8
+        for (int b = 0; b < V; ++b)
+            acc[b] = _mm256_add_pd(acc[b], _mm256_mul_pd(_mm256_loadu_pd(M + 4 * b), xj));
+    }
+#pragma GCC unroll 8
+    for (int b = 0; b < V; ++b) _mm256_storeu_pd(y + 4 * b, acc[b]);
+}
+
 using Product = void (*)(const double*, int, int, const double*, double*);
+using ColumnOp = void (*)(const double*, int, int, const double*, double*, bool);
 using RowOp = void (*)(double*, const double*, double, int);
 
 // The kernels of one path.
 struct Kernels {
     Product product;
+    ColumnOp columns;
     RowOp subtract;
 };
 
-constexpr Kernels kBaseline{detail::denseProductBaseline, detail::subtractScaledBaseline};
-constexpr Kernels kWide{detail::denseProductWide, detail::subtractScaledWide};
+constexpr Kernels kBaseline{detail::denseProductBaseline, detail::columnProductBaseline,
+                            detail::subtractScaledBaseline};
+constexpr Kernels kWide{detail::denseProductWide, detail::columnProductWide,
+                        detail::subtractScaledWide};
 
 const Kernels* kernelsFor(VectorPath path) {
     return path == VectorPath::wide && wideSupported() ? &kWide : &kBaseline;
@@ -138,6 +176,53 @@ void denseProductBaseline(const double* M, int rows, int cols, const double* x, 
     }
 }
 
+// Passes of at most eight vectors, as many as the registers hold beside the column's operand.
+void columnProductBaseline(const double* M, int ld, int cols, const double* x, double* y,
+                           bool add) {
+    int r = 0;
+    for (; r + 16 <= ld; r += 16) columnsBaseline<8>(M + r, ld, cols, x, y + r, add);
+    switch ((ld - r) / 2) {
+    case 2:
+        columnsBaseline<2>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 4:
+        columnsBaseline<4>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 6:
+        columnsBaseline<6>(M + r, ld, cols, x, y + r, add);
+        break;
+    }
+}
+
+[[gnu::target("avx")]] void columnProductWide(const double* M, int ld, int cols, const double* x,
+                                              double* y, bool add) {
+    int r = 0;
+    for (; r + 32 <= ld; r += 32) columnsWide<8>(M + r, ld, cols, x, y + r, add);
+    switch ((ld - r) / 4) {
+    case 1:
+        columnsWide<1>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 2:
+        columnsWide<2>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 3:
+        columnsWide<3>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 4:
+        columnsWide<4>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 5:
+        columnsWide<5>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 6:
+        columnsWide<6>(M + r, ld, cols, x, y + r, add);
+        break;
+    case 7:
+        columnsWide<7>(M + r, ld, cols, x, y + r, add);
+        break;
+    }
+}
+
 void subtractScaledBaseline(double* y, const double* x, double f, int n) {
     const __m128d fv = _mm_set1_pd(f);
     int k = 0;
@@ -173,6 +258,10 @@ void setVectorPath(VectorPath path) {
 
 void denseProduct(const double* M, int rows, int cols, const double* x, double* y) {
     kernels().load(std::memory_order_relaxed)->product(M, rows, cols, x, y);
+}
+
+void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add) {
+    kernels().load(std::memory_order_relaxed)->columns(M, ld, cols, x, y, add);
 }
 
 void subtractScaled(double* y, const double* x, double f, int n) {

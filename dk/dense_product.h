@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #pragma once
-// y = M x for a dense row-major matrix, the product the runner spends most of a sample in.
+// Dense matrix-vector products, where the runner spends most of a sample: y = M x for a row-major
+// M (the sparse matrices' dense form) and for a column-major one (the runner's step products).
 //
-// Every row is summed in four partial sums over blocks of four columns, combined as
+// Row-major: every row is summed in four partial sums over blocks of four columns, combined as
 // (s0 + s1) + (s2 + s3), followed by the remaining columns in order. Rows are taken four at a time
-// so that each block of x is loaded once for four rows. Two implementations give the same bits:
+// so that each block of x is loaded once for four rows. Column-major: the rows sit side by side in
+// vectors, each summed in column order. Two implementations of each give the same bits:
 // the baseline one (two doubles per vector, every x86-64) and a wide one (four doubles per vector,
 // AVX), taken when the processor and the operating system support it. Neither fuses a multiply
 // and an add, which would round differently on different machines.
@@ -16,6 +18,12 @@ enum class VectorPath { baseline, wide };
 
 // rows x cols matrix M (row stride cols), x of cols values, y of rows values (overwritten).
 void denseProduct(const double* M, int rows, int cols, const double* x, double* y);
+
+// y = M x, or y + M x when `add`, for a column-major M: column j starts at M + j * ld, and ld, the
+// number of rows, is a multiple of four (y has ld entries). Each y[k] is summed column after
+// column in order, starting from 0 or from its own value: a chain of additions per row, but rows
+// side by side in vectors, with no sums to combine at the end. Same bits on both paths.
+void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add);
 
 // y[k] -= f * x[k] for k < n: the row operation of an elimination, on the same vector path.
 // Element by element, so both paths give the same bits.
@@ -32,6 +40,8 @@ void setVectorPath(VectorPath path);
 namespace detail {
 void denseProductBaseline(const double* M, int rows, int cols, const double* x, double* y);
 void denseProductWide(const double* M, int rows, int cols, const double* x, double* y);
+void columnProductBaseline(const double* M, int ld, int cols, const double* x, double* y, bool add);
+void columnProductWide(const double* M, int ld, int cols, const double* x, double* y, bool add);
 void subtractScaledBaseline(double* y, const double* x, double f, int n);
 void subtractScaledWide(double* y, const double* x, double f, int n);
 } // namespace detail

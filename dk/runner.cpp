@@ -15,16 +15,13 @@ void keepOrZero(std::vector<double>& vec, size_t n) {
     if (vec.size() != n) vec.assign(n, 0.0);
 }
 
-// M (rows x cols, row-major) with zero columns up to a multiple of four, into out. Allocates
-// nothing once out has held that many entries.
-void padColumns(const double* M, int rows, int cols, Mat& out) {
-    const int padded = (cols + 3) / 4 * 4;
-    out.r = rows;
-    out.c = padded;
-    out.a.assign(static_cast<size_t>(rows) * padded, 0.0);
-    for (int row = 0; row < rows; ++row)
-        std::copy_n(M + static_cast<size_t>(row) * cols, cols,
-                    out.a.data() + static_cast<size_t>(row) * padded);
+int roundUpToFour(int n) {
+    return (n + 3) / 4 * 4;
+}
+
+// Column c of a row-major rows x cols matrix into dst (rows values).
+void copyColumn(const double* M, int rows, int cols, int c, double* dst) {
+    for (int row = 0; row < rows; ++row) dst[row] = M[static_cast<size_t>(row) * cols + c];
 }
 
 void zeros(std::vector<double>& vec, size_t n) {
@@ -73,7 +70,7 @@ void Runner::refresh() {
     zeros(A, np * np);
     zeros(dx, np);
     zeros(r, np);
-    zeros(q, np);
+    zeros(q, static_cast<size_t>(roundUpToFour(static_cast<int>(np))));
     zeros(iOld, np);
     zeros(vBase, np);
     zeros(Ki, np);
@@ -152,8 +149,10 @@ void Runner::step(const double* u, double* y) {
     double* zp = z.data();
     std::copy_n(x.data(), nx, zp);
     std::copy_n(u, nu, zp + nx);
-    if (sys.Cp.dense)
-        denseProduct(cpPad_.a.data(), cpPad_.r, cpPad_.c, zp, p.data());
+    if (pRows_ + nextRows_ > 0)
+        columnProduct(startCols_.data(), pRows_ + nextRows_, nx + nu, zp, startOut_.data(), false);
+    if (pRows_ > 0)
+        std::copy_n(startOut_.data(), np, p.data());
     else
         sys.Cp.apply(zp, p.data());
 
@@ -176,13 +175,17 @@ void Runner::step(const double* u, double* y) {
     sweepIdx = 0;
     lastIters_ = stepIters_;
 
-    std::copy_n(i.data(), np, zp + nx + nu);
-    if (nextSparse_.rows() == next_.r)
+    const double* out = nextOut_.data();
+    if (nextRows_ > 0) {
+        double* partial = startOut_.data() + pRows_;
+        columnProduct(endCols_.data(), nextRows_, np, i.data(), partial, true);
+        out = partial;
+    } else {
+        std::copy_n(i.data(), np, zp + nx + nu);
         nextSparse_.apply(zp, nextOut_.data());
-    else
-        denseProduct(nextPad_.a.data(), nextPad_.r, nextPad_.c, zp, nextOut_.data());
-    std::copy_n(nextOut_.data(), nx, x.data());
-    std::copy_n(nextOut_.data() + nx, sys.nOutputs, y);
+    }
+    std::copy_n(out, nx, x.data());
+    std::copy_n(out + nx, sys.nOutputs, y);
 }
 
 // The prediction two ports per vector, each lane the scalar formula, and the history moved on.
@@ -230,9 +233,35 @@ void Runner::buildNext() {
         nextSparse_.fin(cols, false);
     }
     nextOut_.assign(static_cast<size_t>(F.r), 0.0);
-    padColumns(F.a.data(), F.r, cols, nextPad_);
-    // Cp's zero columns meet the port currents that follow [x, u] in z: finite, so they add 0.
-    if (sys.Cp.dense) padColumns(sys.Cp.full.data(), sys.Cp.rows(), sys.Cp.ncols, cpPad_);
+    buildColumns();
+}
+
+// The column-major copies of the dense products; the padding rows stay zero. Allocates nothing
+// once the vectors have held as many entries.
+void Runner::buildColumns() {
+    const Mat& F = next_;
+    const int np = sys.nPorts, xu = sys.nStates + sys.nInputs;
+    pRows_ = sys.Cp.dense ? roundUpToFour(np) : 0;
+    nextRows_ = nextSparse_.rows() == F.r ? 0 : roundUpToFour(F.r);
+    const int ld = pRows_ + nextRows_;
+    startCols_.assign(static_cast<size_t>(ld) * xu, 0.0);
+    for (int c = 0; c < xu; ++c) {
+        double* col = startCols_.data() + static_cast<size_t>(c) * ld;
+        if (pRows_ > 0) copyColumn(sys.Cp.full.data(), np, xu, c, col);
+        if (nextRows_ > 0) copyColumn(F.a.data(), F.r, F.c, c, col + pRows_);
+    }
+    endCols_.assign(static_cast<size_t>(nextRows_) * np, 0.0);
+    if (nextRows_ > 0)
+        for (int c = 0; c < np; ++c)
+            copyColumn(F.a.data(), F.r, F.c, xu + c,
+                       endCols_.data() + static_cast<size_t>(c) * nextRows_);
+    startOut_.assign(static_cast<size_t>(ld), 0.0);
+    kRows_ = sys.Ck.dense ? roundUpToFour(np) : 0;
+    kCols_.assign(static_cast<size_t>(kRows_) * np, 0.0);
+    if (kRows_ > 0)
+        for (int c = 0; c < np; ++c)
+            copyColumn(sys.Ck.full.data(), np, np, c,
+                       kCols_.data() + static_cast<size_t>(c) * kRows_);
 }
 
 } // namespace dk

@@ -43,7 +43,7 @@ struct Runner {
     std::vector<double> jac; // row k (16 slots): di_k/dv over the ports of k's device
     std::vector<double> A;   // group matrix scratch, nPorts^2
     std::vector<double> dx, r, iOld, vBase; // Newton step, residual, old currents, line base
-    std::vector<double> q;                  // p + K i, kept current as device currents change
+    std::vector<double> q;                  // p + K i as device currents change, zero-padded
     std::vector<double> Ki;                 // K i
     std::vector<double> vPrev;              // accepted port voltages of the previous sample,
     std::vector<double> vPrev2, vPrev3;     // of the one before and of the one before that
@@ -136,15 +136,20 @@ struct Runner {
     // Dense in next_, or in nextSparse_ when too few of its entries are nonzero (then
     // nextSparse_ has its rows, else none).
     Mat next_;
-    // next_ and (when dense) Cp with zero columns up to a multiple of four: the dense product takes
-    // columns in blocks of four and the rest one by one, and whole blocks of zeros cost less.
-    Mat nextPad_, cpPad_;
     Sys::Csr nextSparse_;
     std::vector<double> nextOut_;
+    // The dense products of a step in column-major form (columnProduct), rows padded with zeros
+    // to a multiple of four. At the start one product over [x, u] gives p (pRows_ rows, when Cp
+    // is dense) and the [x, u] part of [next states; outputs] (nextRows_ rows, when next_ is
+    // dense) into startOut_; at the end the port currents' columns (endCols_) are added to the
+    // latter. kCols_ holds K (kRows_ rows, when Ck is dense) for q = p + K i.
+    std::vector<double> startCols_, endCols_, startOut_, kCols_;
+    int pRows_ = 0, nextRows_ = 0, kRows_ = 0;
 
     void buildGroups();
     void flattenGroups();
     void buildNext();
+    void buildColumns();
     void predict(bool smooth);
     void shapeUnready();
     void evalDevice(const Dev& d);

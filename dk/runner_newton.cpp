@@ -4,6 +4,7 @@
 #include "dk/kernels.h"
 #include "dk/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
@@ -108,10 +109,12 @@ void Runner::evalAllDevices() {
 
 void Runner::refreshQ() {
     const int np = sys.nPorts;
-    if (sys.Ck.dense)
-        denseProduct(sys.Ck.full.data(), np, np, i.data(), Ki.data());
-    else
-        sys.Ck.apply(i.data(), Ki.data());
+    if (kRows_ > 0) {
+        std::copy_n(p.data(), np, q.data());
+        columnProduct(kCols_.data(), kRows_, np, i.data(), q.data(), true);
+        return;
+    }
+    sys.Ck.apply(i.data(), Ki.data());
     const double* __restrict pp = p.data();
     const double* __restrict ki = Ki.data();
     double* __restrict qq = q.data();

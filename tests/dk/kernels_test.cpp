@@ -374,6 +374,35 @@ TEST(Csr, DenseFormKeepsTheFourPartialSumOrder) {
     dk::setVectorPath(saved);
 }
 
+TEST(ColumnProduct, SumsEachRowColumnAfterColumnOnBothPaths) {
+    // Every y[k] is one chain of additions in column order, from 0 or from y[k] itself, whatever
+    // the number of rows (passes of up to 16 or 32 rows, then the rest) and columns.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    const dk::VectorPath saved = dk::vectorPath();
+    for (int ld : {4, 8, 12, 16, 20, 28, 32, 36, 44})
+        for (int cols : {0, 1, 5, 23})
+            for (bool add : {false, true}) {
+                std::vector<double> M(static_cast<size_t>(ld) * cols), x(cols), y0(ld);
+                for (double& e : M) e = d(rng) * std::exp(8.0 * d(rng));
+                for (double& e : x) e = d(rng) * std::exp(8.0 * d(rng));
+                for (double& e : y0) e = d(rng) * std::exp(8.0 * d(rng));
+                for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
+                    dk::setVectorPath(path);
+                    std::vector<double> y = y0;
+                    dk::columnProduct(M.data(), ld, cols, x.data(), y.data(), add);
+                    for (int k = 0; k < ld; ++k) {
+                        double ref = add ? y0[k] : 0.0;
+                        for (int j = 0; j < cols; ++j)
+                            ref += M[static_cast<size_t>(j) * ld + k] * x[j];
+                        EXPECT_EQ(y[k], ref)
+                            << ld << "x" << cols << " add " << add << " wide " << int(path);
+                    }
+                }
+            }
+    dk::setVectorPath(saved);
+}
+
 // The wide path is taken wherever the processor has it, and a machine without it keeps the
 // baseline even when asked for the wide one.
 TEST(Csr, WidePathFollowsTheProcessor) {
