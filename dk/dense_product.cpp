@@ -114,6 +114,25 @@ template <int V>
     for (int b = 0; b < V; ++b) _mm256_storeu_pd(y + 4 * b, acc[b]);
 }
 
+// The passes as functions of their own, for the shapes that one pass covers.
+template <int V>
+void columnsBaselineFn(const double* M, int ld, int cols, const double* x, double* y, bool add) {
+    columnsBaseline<V>(M, ld, cols, x, y, add);
+}
+
+template <int V>
+[[gnu::target("avx")]] void columnsWideFn(const double* M, int ld, int cols, const double* x,
+                                          double* y, bool add) {
+    columnsWide<V>(M, ld, cols, x, y, add);
+}
+
+// Indexed by ld / 4 - 1 for ld up to 16 (baseline) or 32 (wide).
+constexpr ColumnKernel kBaselinePasses[4] = {&columnsBaselineFn<2>, &columnsBaselineFn<4>,
+                                             &columnsBaselineFn<6>, &columnsBaselineFn<8>};
+constexpr ColumnKernel kWidePasses[8] = {&columnsWideFn<1>, &columnsWideFn<2>, &columnsWideFn<3>,
+                                         &columnsWideFn<4>, &columnsWideFn<5>, &columnsWideFn<6>,
+                                         &columnsWideFn<7>, &columnsWideFn<8>};
+
 using Product = void (*)(const double*, int, int, const double*, double*);
 using ColumnOp = void (*)(const double*, int, int, const double*, double*, bool);
 using RowOp = void (*)(double*, const double*, double, int);
@@ -262,6 +281,13 @@ void denseProduct(const double* M, int rows, int cols, const double* x, double* 
 
 void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add) {
     kernels().load(std::memory_order_relaxed)->columns(M, ld, cols, x, y, add);
+}
+
+ColumnKernel columnKernelFor(int ld) {
+    const bool wide = kernels().load(std::memory_order_relaxed) == &kWide;
+    if (ld >= 4 && ld <= (wide ? 32 : 16))
+        return (wide ? kWidePasses : kBaselinePasses)[ld / 4 - 1];
+    return wide ? detail::columnProductWide : detail::columnProductBaseline;
 }
 
 void subtractScaled(double* y, const double* x, double f, int n) {

@@ -25,6 +25,12 @@ void denseProduct(const double* M, int rows, int cols, const double* x, double* 
 // side by side in vectors, with no sums to combine at the end. Same bits on both paths.
 void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add);
 
+// columnProduct for one ld, chosen once on the path in force: a caller that repeats products of a
+// fixed shape keeps it and skips the choice of path and pass sizes on every call.
+using ColumnKernel = void (*)(const double* M, int ld, int cols, const double* x, double* y,
+                              bool add);
+ColumnKernel columnKernelFor(int ld);
+
 // y[k] -= f * x[k] for k < n: the row operation of an elimination, on the same vector path.
 // Element by element, so both paths give the same bits.
 void subtractScaled(double* y, const double* x, double f, int n);

@@ -118,73 +118,67 @@ bool gaussSolve(int n, double* A, double* b) {
 
 namespace {
 
-using FixedFactor = bool (*)(double*, int*);
-using FixedLuSolve = void (*)(const double*, const int*, double*);
-
 template <int N>
-bool factorFixed(double* A, int* piv) {
+bool factorFixed(int, double* A, int* piv) {
     return detail::luFactorCore(std::integral_constant<int, N>{}, A, piv);
 }
 
 template <int N>
-void luSolveFixed(const double* LU, const int* piv, double* b) {
+void luSolveFixed(int, const double* LU, const int* piv, double* b) {
     detail::luSolveCore(std::integral_constant<int, N>{}, LU, piv, b);
 }
-
-template <int... N>
-constexpr std::array<FixedFactor, sizeof...(N)> factorTable(std::integer_sequence<int, N...>) {
-    return {&factorFixed<N + 1>...};
-}
-
-template <int... N>
-constexpr std::array<FixedLuSolve, sizeof...(N)> luSolveTable(std::integer_sequence<int, N...>) {
-    return {&luSolveFixed<N + 1>...};
-}
-
-constexpr auto kFixedFactors = factorTable(std::make_integer_sequence<int, 16>{});
-constexpr auto kFixedLuSolves = luSolveTable(std::make_integer_sequence<int, 16>{});
 
 // The same bodies compiled for four-double vectors, for the sizes where whole rows fill them. Each
 // element still sees exactly the scalar operations (no fused multiply-add), so both give the same
 // bits; the wide path is taken only where the dense product takes it.
 template <int N>
-[[gnu::target("avx")]] bool factorFixedWide(double* A, int* piv) {
+[[gnu::target("avx")]] bool factorFixedWide(int, double* A, int* piv) {
     return detail::luFactorCore(std::integral_constant<int, N>{}, A, piv);
 }
 
 template <int N>
-[[gnu::target("avx")]] void luSolveFixedWide(const double* LU, const int* piv, double* b) {
+[[gnu::target("avx")]] void luSolveFixedWide(int, const double* LU, const int* piv, double* b) {
     detail::luSolveCore(std::integral_constant<int, N>{}, LU, piv, b);
 }
 
-constexpr int kWideFrom = 5;
-constexpr std::array<FixedFactor, 12> kWideFactors{
-    &factorFixedWide<5>,  &factorFixedWide<6>,  &factorFixedWide<7>,  &factorFixedWide<8>,
-    &factorFixedWide<9>,  &factorFixedWide<10>, &factorFixedWide<11>, &factorFixedWide<12>,
-    &factorFixedWide<13>, &factorFixedWide<14>, &factorFixedWide<15>, &factorFixedWide<16>};
-constexpr std::array<FixedLuSolve, 12> kWideLuSolves{
-    &luSolveFixedWide<5>,  &luSolveFixedWide<6>,  &luSolveFixedWide<7>,  &luSolveFixedWide<8>,
-    &luSolveFixedWide<9>,  &luSolveFixedWide<10>, &luSolveFixedWide<11>, &luSolveFixedWide<12>,
-    &luSolveFixedWide<13>, &luSolveFixedWide<14>, &luSolveFixedWide<15>, &luSolveFixedWide<16>};
-
-bool wideSize(int n) {
-    return n >= kWideFrom && n <= 16 && vectorPath() == VectorPath::wide;
+bool factorGeneral(int n, double* A, int* piv) {
+    return n <= 0 || detail::luFactorCore(n, A, piv);
 }
+
+void luSolveGeneral(int n, const double* LU, const int* piv, double* b) {
+    if (n > 0) detail::luSolveCore(n, LU, piv, b);
+}
+
+template <int... N>
+constexpr std::array<LuKernels, sizeof...(N)> luFixedTable(std::integer_sequence<int, N...>) {
+    return {LuKernels{&factorFixed<N + 1>, &luSolveFixed<N + 1>}...};
+}
+
+template <int... N>
+constexpr std::array<LuKernels, sizeof...(N)> luWideTable(std::integer_sequence<int, N...>) {
+    return {LuKernels{&factorFixedWide<N + 5>, &luSolveFixedWide<N + 5>}...};
+}
+
+// Sizes 1..16, and 5..16 on the wide path.
+constexpr auto kFixedLu = luFixedTable(std::make_integer_sequence<int, 16>{});
+constexpr auto kWideLu = luWideTable(std::make_integer_sequence<int, 12>{});
+constexpr int kWideFrom = 5;
 
 } // namespace
 
+LuKernels luKernelsFor(int n) {
+    if (n >= kWideFrom && n <= 16 && vectorPath() == VectorPath::wide)
+        return kWideLu[n - kWideFrom];
+    if (n >= 1 && n <= 16) return kFixedLu[n - 1];
+    return {&factorGeneral, &luSolveGeneral};
+}
+
 bool luFactor(int n, double* A, int* piv) {
-    if (n <= 0) return true;
-    if (wideSize(n)) return kWideFactors[n - kWideFrom](A, piv);
-    if (n <= static_cast<int>(kFixedFactors.size())) return kFixedFactors[n - 1](A, piv);
-    return detail::luFactorCore(n, A, piv);
+    return luKernelsFor(n).factor(n, A, piv);
 }
 
 void luSolve(int n, const double* LU, const int* piv, double* b) {
-    if (n <= 0) return;
-    if (wideSize(n)) return kWideLuSolves[n - kWideFrom](LU, piv, b);
-    if (n <= static_cast<int>(kFixedLuSolves.size())) return kFixedLuSolves[n - 1](LU, piv, b);
-    detail::luSolveCore(n, LU, piv, b);
+    luKernelsFor(n).solve(n, LU, piv, b);
 }
 
 } // namespace dk

@@ -42,6 +42,14 @@ bool gaussSolveGeneral(int n, double* A, double* b);
 bool luFactor(int n, double* A, int* piv);
 void luSolve(int n, const double* LU, const int* piv, double* b);
 
+// luFactor and luSolve for one size, chosen once on the path in force, for callers that repeat
+// them on that size (n is still passed; the fixed-size routines ignore it).
+struct LuKernels {
+    bool (*factor)(int n, double* A, int* piv);
+    void (*solve)(int n, const double* LU, const int* piv, double* b);
+};
+LuKernels luKernelsFor(int n);
+
 using Cplx = std::complex<double>;
 
 // Dense row-major complex matrix, element (i, j) at a[i * c + j].

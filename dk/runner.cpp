@@ -128,8 +128,12 @@ void Runner::flattenGroups() {
         for (int k = 0; k < n && everyPort; ++k) everyPort = P[k] == k;
         bool pairs = true;
         for (const Blk& blk : blocks[g]) pairs = pairs && blk.nport == 2;
-        slot_[g] = {n, static_cast<int>(slotPorts_.size()), static_cast<int>(slotK_.size()),
-                    everyPort, pairs};
+        slot_[g] = {n,
+                    static_cast<int>(slotPorts_.size()),
+                    static_cast<int>(slotK_.size()),
+                    everyPort,
+                    pairs,
+                    luKernelsFor(n)};
         slotPorts_.insert(slotPorts_.end(), P.begin(), P.end());
         for (int row : P)
             for (int col : P) slotK_.push_back(sys.K.a[static_cast<size_t>(row) * np + col]);
@@ -150,7 +154,7 @@ void Runner::step(const double* u, double* y) {
     std::copy_n(x.data(), nx, zp);
     std::copy_n(u, nu, zp + nx);
     if (pRows_ + nextRows_ > 0)
-        columnProduct(startCols_.data(), pRows_ + nextRows_, nx + nu, zp, startOut_.data(), false);
+        startProduct_(startCols_.data(), pRows_ + nextRows_, nx + nu, zp, startOut_.data(), false);
     if (pRows_ > 0)
         std::copy_n(startOut_.data(), np, p.data());
     else
@@ -178,7 +182,7 @@ void Runner::step(const double* u, double* y) {
     const double* out = nextOut_.data();
     if (nextRows_ > 0) {
         double* partial = startOut_.data() + pRows_;
-        columnProduct(endCols_.data(), nextRows_, np, i.data(), partial, true);
+        endProduct_(endCols_.data(), nextRows_, np, i.data(), partial, true);
         out = partial;
     } else {
         std::copy_n(i.data(), np, zp + nx + nu);
@@ -256,8 +260,11 @@ void Runner::buildColumns() {
             copyColumn(F.a.data(), F.r, F.c, xu + c,
                        endCols_.data() + static_cast<size_t>(c) * nextRows_);
     startOut_.assign(static_cast<size_t>(ld), 0.0);
+    startProduct_ = columnKernelFor(ld);
+    endProduct_ = columnKernelFor(nextRows_);
     kRows_ = sys.Ck.dense ? roundUpToFour(np) : 0;
     kCols_.assign(static_cast<size_t>(kRows_) * np, 0.0);
+    kProduct_ = columnKernelFor(kRows_);
     if (kRows_ > 0)
         for (int c = 0; c < np; ++c)
             copyColumn(sys.Ck.full.data(), np, np, c,

@@ -21,7 +21,9 @@
 // vPrev, vPrev2, vPrev3, i, jac) between samples. A copy continues independently from the same
 // state.
 
+#include "dk/dense_product.h"
 #include "dk/dev.h"
+#include "dk/kernels.h"
 #include "dk/solve_mode.h"
 #include "dk/sys.h"
 
@@ -112,6 +114,7 @@ struct Runner {
         int k = 0;
         bool everyPort = false; // holds every port in port order
         bool pairs = false;     // holds two-port devices only
+        LuKernels lu{};         // for its size
     };
     std::vector<Slot> slot_;
     std::vector<int> slotPorts_;
@@ -145,6 +148,7 @@ struct Runner {
     // latter. kCols_ holds K (kRows_ rows, when Ck is dense) for q = p + K i.
     std::vector<double> startCols_, endCols_, startOut_, kCols_;
     int pRows_ = 0, nextRows_ = 0, kRows_ = 0;
+    ColumnKernel startProduct_ = nullptr, endProduct_ = nullptr, kProduct_ = nullptr;
 
     void buildGroups();
     void flattenGroups();

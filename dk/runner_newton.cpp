@@ -111,7 +111,7 @@ void Runner::refreshQ() {
     const int np = sys.nPorts;
     if (kRows_ > 0) {
         std::copy_n(p.data(), np, q.data());
-        columnProduct(kCols_.data(), kRows_, np, i.data(), q.data(), true);
+        kProduct_(kCols_.data(), kRows_, np, i.data(), q.data(), true);
         return;
     }
     sys.Ck.apply(i.data(), Ki.data());
@@ -204,7 +204,7 @@ bool Runner::factor(int g) {
     const Slot& s = slot_[g];
     double* lu = slotLu_.data() + s.k;
     buildA(g, lu);
-    slotLuOk_[g] = luFactor(s.n, lu, slotPiv_.data() + s.ports);
+    slotLuOk_[g] = s.lu.factor(s.n, lu, slotPiv_.data() + s.ports);
     slotLuSample_[g] = sampleNo_;
     return slotLuOk_[g];
 }
@@ -240,7 +240,7 @@ double Runner::solveGroup(int g) {
         stale = true; // unless this step converges, the next one refactors
         ++stepIters_;
         for (int k = 0; k < n; ++k) dx[k] = -r[k];
-        luSolve(n, slotLu_.data() + s.k, slotPiv_.data() + s.ports, dx.data());
+        s.lu.solve(n, slotLu_.data() + s.k, slotPiv_.data() + s.ports, dx.data());
         double m = 0.0;
         if (s.everyPort) {
             m = largestMagnitude(dx.data(), n);

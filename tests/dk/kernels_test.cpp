@@ -389,14 +389,17 @@ TEST(ColumnProduct, SumsEachRowColumnAfterColumnOnBothPaths) {
                 for (double& e : y0) e = d(rng) * std::exp(8.0 * d(rng));
                 for (dk::VectorPath path : {dk::VectorPath::baseline, dk::VectorPath::wide}) {
                     dk::setVectorPath(path);
-                    std::vector<double> y = y0;
+                    // Through the general entry and through the kernel chosen for this ld.
+                    std::vector<double> y = y0, yKept = y0;
                     dk::columnProduct(M.data(), ld, cols, x.data(), y.data(), add);
+                    dk::columnKernelFor(ld)(M.data(), ld, cols, x.data(), yKept.data(), add);
                     for (int k = 0; k < ld; ++k) {
                         double ref = add ? y0[k] : 0.0;
                         for (int j = 0; j < cols; ++j)
                             ref += M[static_cast<size_t>(j) * ld + k] * x[j];
                         EXPECT_EQ(y[k], ref)
                             << ld << "x" << cols << " add " << add << " wide " << int(path);
+                        EXPECT_EQ(yKept[k], ref) << ld << "x" << cols << " kept kernel";
                     }
                 }
             }
