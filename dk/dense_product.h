@@ -40,6 +40,7 @@ bool wideSupported();
 
 // The path denseProduct takes: wide where supported unless a test chose otherwise. Choosing wide
 // on a machine without it keeps the baseline. Process-wide; meant for tests and benchmarks.
+// Kernels chosen before (columnKernelFor, luKernelsFor) keep their path.
 VectorPath vectorPath();
 void setVectorPath(VectorPath path);
 
