@@ -262,13 +262,14 @@ void Runner::buildColumns() {
     startOut_.assign(static_cast<size_t>(ld), 0.0);
     startProduct_ = columnKernelFor(ld);
     endProduct_ = columnKernelFor(nextRows_);
-    kRows_ = sys.Ck.dense ? roundUpToFour(np) : 0;
+    // A small K, dense or not, costs less as a padded column product than by indexed access.
+    const bool kColumns = sys.Ck.dense || (allowDense && np <= 8);
+    kRows_ = kColumns ? roundUpToFour(np) : 0;
     kCols_.assign(static_cast<size_t>(kRows_) * np, 0.0);
     kProduct_ = columnKernelFor(kRows_);
     if (kRows_ > 0)
         for (int c = 0; c < np; ++c)
-            copyColumn(sys.Ck.full.data(), np, np, c,
-                       kCols_.data() + static_cast<size_t>(c) * kRows_);
+            copyColumn(sys.K.a.data(), np, np, c, kCols_.data() + static_cast<size_t>(c) * kRows_);
 }
 
 } // namespace dk
