@@ -82,11 +82,11 @@ template <int R>
 
 // V vectors of rows (2 V rows) of a column-major product, their sums in registers throughout.
 template <int V>
-inline void columnsBaseline(const double* M, int ld, int cols, const double* x, double* y,
-                            bool add) {
+inline void columnsBaseline(const double* M, int ld, int cols, const double* x, const double* base,
+                            double* y) {
     __m128d acc[V];
 #pragma GCC unroll 8
-    for (int b = 0; b < V; ++b) acc[b] = add ? _mm_loadu_pd(y + 2 * b) : _mm_setzero_pd();
+    for (int b = 0; b < V; ++b) acc[b] = base ? _mm_loadu_pd(base + 2 * b) : _mm_setzero_pd();
     for (int j = 0; j < cols; ++j, M += ld) {
         const __m128d xj = _mm_set1_pd(x[j]);
 #pragma GCC unroll 8
@@ -100,10 +100,10 @@ inline void columnsBaseline(const double* M, int ld, int cols, const double* x, 
 // V vectors of rows (4 V rows).
 template <int V>
 [[gnu::target("avx")]] inline void columnsWide(const double* M, int ld, int cols, const double* x,
-                                               double* y, bool add) {
+                                               const double* base, double* y) {
     __m256d acc[V];
 #pragma GCC unroll 8
-    for (int b = 0; b < V; ++b) acc[b] = add ? _mm256_loadu_pd(y + 4 * b) : _mm256_setzero_pd();
+    for (int b = 0; b < V; ++b) acc[b] = base ? _mm256_loadu_pd(base + 4 * b) : _mm256_setzero_pd();
     for (int j = 0; j < cols; ++j, M += ld) {
         const __m256d xj = _mm256_broadcast_sd(x + j);
 #pragma GCC unroll 8
@@ -116,14 +116,15 @@ template <int V>
 
 // The passes as functions of their own, for the shapes that one pass covers.
 template <int V>
-void columnsBaselineFn(const double* M, int ld, int cols, const double* x, double* y, bool add) {
-    columnsBaseline<V>(M, ld, cols, x, y, add);
+void columnsBaselineFn(const double* M, int ld, int cols, const double* x, const double* base,
+                       double* y) {
+    columnsBaseline<V>(M, ld, cols, x, base, y);
 }
 
 template <int V>
 [[gnu::target("avx")]] void columnsWideFn(const double* M, int ld, int cols, const double* x,
-                                          double* y, bool add) {
-    columnsWide<V>(M, ld, cols, x, y, add);
+                                          const double* base, double* y) {
+    columnsWide<V>(M, ld, cols, x, base, y);
 }
 
 // Indexed by ld / 4 - 1 for ld up to 16 (baseline) or 32 (wide).
@@ -134,7 +135,7 @@ constexpr ColumnKernel kWidePasses[8] = {&columnsWideFn<1>, &columnsWideFn<2>, &
                                          &columnsWideFn<7>, &columnsWideFn<8>};
 
 using Product = void (*)(const double*, int, int, const double*, double*);
-using ColumnOp = void (*)(const double*, int, int, const double*, double*, bool);
+using ColumnOp = void (*)(const double*, int, int, const double*, const double*, double*);
 using RowOp = void (*)(double*, const double*, double, int);
 
 // The kernels of one path.
@@ -196,48 +197,50 @@ void denseProductBaseline(const double* M, int rows, int cols, const double* x, 
 }
 
 // Passes of at most eight vectors, as many as the registers hold beside the column's operand.
-void columnProductBaseline(const double* M, int ld, int cols, const double* x, double* y,
-                           bool add) {
+void columnProductBaseline(const double* M, int ld, int cols, const double* x, const double* base,
+                           double* y) {
     int r = 0;
-    for (; r + 16 <= ld; r += 16) columnsBaseline<8>(M + r, ld, cols, x, y + r, add);
+    for (; r + 16 <= ld; r += 16)
+        columnsBaseline<8>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
     switch ((ld - r) / 2) {
     case 2:
-        columnsBaseline<2>(M + r, ld, cols, x, y + r, add);
+        columnsBaseline<2>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 4:
-        columnsBaseline<4>(M + r, ld, cols, x, y + r, add);
+        columnsBaseline<4>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 6:
-        columnsBaseline<6>(M + r, ld, cols, x, y + r, add);
+        columnsBaseline<6>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     }
 }
 
 [[gnu::target("avx")]] void columnProductWide(const double* M, int ld, int cols, const double* x,
-                                              double* y, bool add) {
+                                              const double* base, double* y) {
     int r = 0;
-    for (; r + 32 <= ld; r += 32) columnsWide<8>(M + r, ld, cols, x, y + r, add);
+    for (; r + 32 <= ld; r += 32)
+        columnsWide<8>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
     switch ((ld - r) / 4) {
     case 1:
-        columnsWide<1>(M + r, ld, cols, x, y + r, add);
+        columnsWide<1>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 2:
-        columnsWide<2>(M + r, ld, cols, x, y + r, add);
+        columnsWide<2>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 3:
-        columnsWide<3>(M + r, ld, cols, x, y + r, add);
+        columnsWide<3>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 4:
-        columnsWide<4>(M + r, ld, cols, x, y + r, add);
+        columnsWide<4>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 5:
-        columnsWide<5>(M + r, ld, cols, x, y + r, add);
+        columnsWide<5>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 6:
-        columnsWide<6>(M + r, ld, cols, x, y + r, add);
+        columnsWide<6>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     case 7:
-        columnsWide<7>(M + r, ld, cols, x, y + r, add);
+        columnsWide<7>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
         break;
     }
 }
@@ -279,8 +282,9 @@ void denseProduct(const double* M, int rows, int cols, const double* x, double* 
     kernels().load(std::memory_order_relaxed)->product(M, rows, cols, x, y);
 }
 
-void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add) {
-    kernels().load(std::memory_order_relaxed)->columns(M, ld, cols, x, y, add);
+void columnProduct(const double* M, int ld, int cols, const double* x, const double* base,
+                   double* y) {
+    kernels().load(std::memory_order_relaxed)->columns(M, ld, cols, x, base, y);
 }
 
 ColumnKernel columnKernelFor(int ld) {

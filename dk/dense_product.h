@@ -19,16 +19,18 @@ enum class VectorPath { baseline, wide };
 // rows x cols matrix M (row stride cols), x of cols values, y of rows values (overwritten).
 void denseProduct(const double* M, int rows, int cols, const double* x, double* y);
 
-// y = M x, or y + M x when `add`, for a column-major M: column j starts at M + j * ld, and ld, the
-// number of rows, is a multiple of four (y has ld entries). Each y[k] is summed column after
-// column in order, starting from 0 or from its own value: a chain of additions per row, but rows
-// side by side in vectors, with no sums to combine at the end. Same bits on both paths.
-void columnProduct(const double* M, int ld, int cols, const double* x, double* y, bool add);
+// y = M x, or y = base + M x, for a column-major M: column j starts at M + j * ld, and ld, the
+// number of rows, is a multiple of four (y and base have ld entries; base may be y). Each y[k] is
+// summed column after column in order, starting from 0 or from base[k]: a chain of additions per
+// row, but rows side by side in vectors, with no sums to combine at the end. Same bits on both
+// paths.
+void columnProduct(const double* M, int ld, int cols, const double* x, const double* base,
+                   double* y);
 
 // columnProduct for one ld, chosen once on the path in force: a caller that repeats products of a
 // fixed shape keeps it and skips the choice of path and pass sizes on every call.
-using ColumnKernel = void (*)(const double* M, int ld, int cols, const double* x, double* y,
-                              bool add);
+using ColumnKernel = void (*)(const double* M, int ld, int cols, const double* x,
+                              const double* base, double* y);
 ColumnKernel columnKernelFor(int ld);
 
 // y[k] -= f * x[k] for k < n: the row operation of an elimination, on the same vector path.
@@ -47,8 +49,10 @@ void setVectorPath(VectorPath path);
 namespace detail {
 void denseProductBaseline(const double* M, int rows, int cols, const double* x, double* y);
 void denseProductWide(const double* M, int rows, int cols, const double* x, double* y);
-void columnProductBaseline(const double* M, int ld, int cols, const double* x, double* y, bool add);
-void columnProductWide(const double* M, int ld, int cols, const double* x, double* y, bool add);
+void columnProductBaseline(const double* M, int ld, int cols, const double* x, const double* base,
+                           double* y);
+void columnProductWide(const double* M, int ld, int cols, const double* x, const double* base,
+                       double* y);
 void subtractScaledBaseline(double* y, const double* x, double f, int n);
 void subtractScaledWide(double* y, const double* x, double f, int n);
 } // namespace detail

@@ -66,7 +66,7 @@ void Runner::refresh() {
         sys.Cy.fin(sys.Cy.ncols, true);
     }
     const size_t nx = sys.nStates, np = sys.nPorts, nu = sys.nInputs;
-    zeros(p, np);
+    zeros(p, static_cast<size_t>(roundUpToFour(static_cast<int>(np))));
     zeros(A, np * np);
     zeros(dx, np);
     zeros(r, np);
@@ -154,7 +154,8 @@ void Runner::step(const double* u, double* y) {
     std::copy_n(x.data(), nx, zp);
     std::copy_n(u, nu, zp + nx);
     if (pRows_ + nextRows_ > 0)
-        startProduct_(startCols_.data(), pRows_ + nextRows_, nx + nu, zp, startOut_.data(), false);
+        startProduct_(startCols_.data(), pRows_ + nextRows_, nx + nu, zp, nullptr,
+                      startOut_.data());
     if (pRows_ > 0)
         std::copy_n(startOut_.data(), np, p.data());
     else
@@ -182,7 +183,7 @@ void Runner::step(const double* u, double* y) {
     const double* out = nextOut_.data();
     if (nextRows_ > 0) {
         double* partial = startOut_.data() + pRows_;
-        endProduct_(endCols_.data(), nextRows_, np, i.data(), partial, true);
+        endProduct_(endCols_.data(), nextRows_, np, i.data(), partial, partial);
         out = partial;
     } else {
         std::copy_n(i.data(), np, zp + nx + nu);

@@ -41,7 +41,7 @@ struct Runner {
     std::vector<double> x;   // history currents of capacitors and windings (states), amperes
     std::vector<double> v;   // port voltages, the Newton unknowns, volts
     std::vector<double> i;   // port currents for v, amperes
-    std::vector<double> p;   // port voltages with zero device currents
+    std::vector<double> p;   // port voltages with zero device currents, zero-padded
     std::vector<double> jac; // row k (16 slots): di_k/dv over the ports of k's device
     std::vector<double> A;   // group matrix scratch, nPorts^2
     std::vector<double> dx, r, iOld, vBase; // Newton step, residual, old currents, line base

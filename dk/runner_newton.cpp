@@ -110,8 +110,7 @@ void Runner::evalAllDevices() {
 void Runner::refreshQ() {
     const int np = sys.nPorts;
     if (kRows_ > 0) {
-        std::copy_n(p.data(), np, q.data());
-        kProduct_(kCols_.data(), kRows_, np, i.data(), q.data(), true);
+        kProduct_(kCols_.data(), kRows_, np, i.data(), p.data(), q.data());
         return;
     }
     sys.Ck.apply(i.data(), Ki.data());

@@ -375,7 +375,7 @@ TEST(Csr, DenseFormKeepsTheFourPartialSumOrder) {
 }
 
 TEST(ColumnProduct, SumsEachRowColumnAfterColumnOnBothPaths) {
-    // Every y[k] is one chain of additions in column order, from 0 or from y[k] itself, whatever
+    // Every y[k] is one chain of additions in column order, from 0 or from a base, whatever
     // the number of rows (passes of up to 16 or 32 rows, then the rest) and columns.
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> d(-1.0, 1.0);
@@ -391,8 +391,10 @@ TEST(ColumnProduct, SumsEachRowColumnAfterColumnOnBothPaths) {
                     dk::setVectorPath(path);
                     // Through the general entry and through the kernel chosen for this ld.
                     std::vector<double> y = y0, yKept = y0;
-                    dk::columnProduct(M.data(), ld, cols, x.data(), y.data(), add);
-                    dk::columnKernelFor(ld)(M.data(), ld, cols, x.data(), yKept.data(), add);
+                    dk::columnProduct(M.data(), ld, cols, x.data(), add ? y.data() : nullptr,
+                                      y.data());
+                    dk::columnKernelFor(ld)(M.data(), ld, cols, x.data(), add ? y0.data() : nullptr,
+                                            yKept.data());
                     for (int k = 0; k < ld; ++k) {
                         double ref = add ? y0[k] : 0.0;
                         for (int j = 0; j < cols; ++j)
