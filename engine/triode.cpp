@@ -45,7 +45,7 @@ inline Law gridCurrent(const Tables& t, double vgk) {
 // times (1 - e^-Vpk) so that the current vanishes smoothly as the plate voltage reaches zero; that
 // factor is 1 to double precision above 38 V and is dropped there.
 inline Law ecc83Plate(const Tables& t, double vgk, double vpk) {
-    const double x = 2.02928 * (vgk + vpk / 100.0);
+    const double x = 2.02928 * (vgk + vpk * 0.01); // times 0.01: no division on every call
     if (vpk <= 0.0 || x < -40.0) return {};
     double e, de;
     if (x <= 35.0) {
@@ -58,10 +58,10 @@ inline Law ecc83Plate(const Tables& t, double vgk, double vpk) {
         e = 0.002019059 * std::pow(u, 1.26);
         de = 0.00254401434 * std::pow(u, 0.26);
     }
-    if (vpk > 38.0) return {e, de, de / 100.0};
+    if (vpk > 38.0) return {e, de, de * 0.01};
     const double w = std::exp(-vpk);
     const double s = 1.0 - w;
-    return {s * e, s * de, s * de / 100.0 + w * e};
+    return {s * e, s * de, s * de * 0.01 + w * e};
 }
 
 // ECC82 plate, a Koren-type law: E1 = Vpk softplus(Kp (1/mu + Vgk / sqrt(Kvb + Vpk^2))) / Kp,

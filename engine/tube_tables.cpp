@@ -24,6 +24,7 @@ Tab1 makeTable(double x0, double perUnit, int n, F f, DF df) {
     t.x0 = x0;
     t.perUnit = perUnit;
     t.n = n;
+    t.last = n - 1;
     t.value.resize(n);
     t.slope.resize(n);
     for (int i = 0; i < n; ++i) {

@@ -17,6 +17,7 @@ struct Tab1 {
     double x0 = 0;
     double perUnit = 1; // samples per unit of x
     int n = 0;          // number of samples (at least 2)
+    double last = 0;    // n - 1 as a double, the position of the last sample
     std::vector<double> value;
     std::vector<double> slope;
     // The Hermite cubic of cell i (between samples i and i + 1) in powers of t = position within
@@ -30,7 +31,7 @@ struct Tab1 {
         // Same cell choice as truncating u toward zero and clamping to 0 .. n - 2, but without
         // converting an out-of-range (or NaN) double to int.
         int i = 0;
-        if (u >= n - 1)
+        if (u >= last)
             i = n - 2;
         else if (u >= 0)
             i = static_cast<int>(u);
