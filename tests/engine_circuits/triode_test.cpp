@@ -3,11 +3,14 @@
 // Triode laws: values against the closed forms written out directly, the Jacobian against central
 // differences of the currents, continuity across every branch boundary, and the operating points
 // quoted for the preamplifier and cathode-follower stages.
+#include "dk/dense_product.h"
 #include "engine/triode.h"
+#include "engine/triode_lanes.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -199,6 +202,26 @@ TEST(Triode, SmallSignalAtQuotedOperatingPoints) {
     }
 }
 
+// Each device's currents and Jacobian rows at its own ports are exactly devFn's; the rest of the
+// solver's rows (preset to 7) stays untouched.
+template <size_t N>
+void expectSingleValues(const dk::Dev (&devs)[N], const double* v, const double* i,
+                        const double* jac) {
+    for (const dk::Dev& d : devs) {
+        const double vg = v[d.port0], vp = v[d.port0 + 1];
+        const Out one = eval(d.kind, vg, vp);
+        const std::string at = "kind " + std::to_string(d.kind) + " port " +
+                               std::to_string(d.port0) + " at " + std::to_string(vg) + ", " +
+                               std::to_string(vp);
+        EXPECT_EQ(i[d.port0], one.ig) << at;
+        EXPECT_EQ(i[d.port0 + 1], one.ip) << at;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 16; ++c)
+                EXPECT_EQ(jac[(d.port0 + r) * 16 + c], c < 2 ? one.j[r * 2 + c] : 7.0)
+                    << at << " row " << r << " col " << c;
+    }
+}
+
 } // namespace
 
 // The batch form the solver calls gives each device exactly devFn's currents and Jacobian, at its
@@ -219,17 +242,44 @@ TEST(Triode, BatchGivesEachDeviceItsSingleValues) {
             double i[12], jac[12 * 16];
             for (double& x : jac) x = 7.0;
             trevak::devBatch(devs, 6, v, i, jac);
+            expectSingleValues(devs, v, i, jac);
+        }
+}
+
+// Four triodes in vector lanes: wherever the lanes take the devices they give devFn's bits, for
+// any mix of types and any port layout; they decline only outside their region (a grid above its
+// table, an ECC83 plate below 38 V or beyond its table), which they must decline, since the
+// single-device laws take other branches there.
+TEST(Triode, FourInLanesGiveTheSingleDeviceBits) {
+    if (!dk::wideSupported()) GTEST_SKIP() << "no AVX on this machine";
+    const int e83 = trevak::kEcc83, e82 = trevak::kEcc82;
+    const dk::Dev layouts[3][4] = {{{e83, 0, 2}, {e83, 2, 2}, {e83, 4, 2}, {e82, 6, 2}},
+                                   {{e82, 6, 2}, {e83, 0, 2}, {e83, 4, 2}, {e83, 2, 2}},
+                                   {{e83, 2, 2}, {e83, 6, 2}, {e83, 0, 2}, {e83, 4, 2}}};
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> grid(-25.0, 3.5), plate(-2.0, 400.0);
+    int taken = 0, trials = 0;
+    for (const auto& devs : layouts)
+        for (int trial = 0; trial < 400; ++trial, ++trials) {
+            double v[8];
+            for (int k = 0; k < 4; ++k) {
+                v[2 * k] = trial < 200 ? grid(rng) : kVgk[(trial + k) % std::size(kVgk)];
+                v[2 * k + 1] = trial < 200 ? plate(rng) : kVpk[(trial + 3 * k) % std::size(kVpk)];
+            }
+            double i[8], jac[8 * 16];
+            for (double& x : jac) x = 7.0;
+            const bool lanes = trevak::fourTriodesWide(devs, v, i, jac);
+            bool inRegion = true;
             for (const dk::Dev& d : devs) {
                 const double vg = v[d.port0], vp = v[d.port0 + 1];
-                const Out one = eval(d.kind, vg, vp);
-                const std::string at = "port " + std::to_string(d.port0) + " at " +
-                                       std::to_string(vg) + ", " + std::to_string(vp);
-                EXPECT_EQ(i[d.port0], one.ig) << at;
-                EXPECT_EQ(i[d.port0 + 1], one.ip) << at;
-                for (int r = 0; r < 2; ++r)
-                    for (int c = 0; c < 16; ++c)
-                        EXPECT_EQ(jac[(d.port0 + r) * 16 + c], c < 2 ? one.j[r * 2 + c] : 7.0)
-                            << at << " row " << r << " col " << c;
+                const double xp = 2.02928 * (vg + vp * 0.01);
+                inRegion = inRegion && 9.901 * vg <= 35.0 &&
+                           (d.kind == e82 || vp <= 0 || xp < -40 || (xp <= 35 && vp > 38));
             }
+            ASSERT_EQ(lanes, inRegion) << "trial " << trial;
+            if (!lanes) continue;
+            ++taken;
+            expectSingleValues(devs, v, i, jac);
         }
+    EXPECT_GT(taken, trials / 4); // the lanes do take most operating points
 }
