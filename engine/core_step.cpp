@@ -21,7 +21,7 @@ void load(Net1& stage, Built built, double rate) {
     stage.run.devs = stage.built.devs;
     stage.run.groupId = stage.built.group;
     stage.run.fn = devFn;
-    stage.run.batch = devBatch;
+    stage.run.batch = devBatchFor(dk::vectorPath());
     stage.run.set(stage.comp.compile(stage.net, rate));
     stage.ohms.resize(stage.net.res.size());
 }

@@ -15,18 +15,23 @@ void devFn(const dk::Dev& d, const double* v, double* i, double* J) {
     laws::triode(tables(), d.kind, v, i, J, 2);
 }
 
-// Four triodes at a time in vector lanes where the machine has them and the devices sit where the
-// lanes reach (nearly always); the rest one by one.
 void devBatch(const dk::Dev* devs, int count, const double* v, double* i, double* jac) {
     const Tables& t = tables();
-    int k = 0;
-    if (dk::vectorPath() == dk::VectorPath::wide)
-        for (; k + 4 <= count && fourTriodesWide(devs + k, v, i, jac); k += 4) {
-        }
-    for (; k < count; ++k) {
+    for (int k = 0; k < count; ++k) {
         const int p0 = devs[k].port0;
         laws::triode(t, devs[k].kind, v + p0, i + p0, jac + static_cast<size_t>(p0) * 16, 16);
     }
+}
+
+void devBatchWide(const dk::Dev* devs, int count, const double* v, double* i, double* jac) {
+    int k = 0;
+    for (; k + 4 <= count && fourTriodesWide(devs + k, v, i, jac); k += 4) {
+    }
+    if (k < count) devBatch(devs + k, count - k, v, i, jac);
+}
+
+dk::DevBatchFn devBatchFor(dk::VectorPath path) {
+    return path == dk::VectorPath::wide ? devBatchWide : devBatch;
 }
 
 double smallSignal(double va, double ia, double& gm, double& rp) {

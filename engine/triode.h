@@ -4,6 +4,7 @@
 // Current laws of the two triode types, as the circuit solver's device function.
 // Port 0 is grid to cathode, port 1 is plate to cathode; volts in, amperes out.
 
+#include "dk/dense_product.h"
 #include "dk/dev.h"
 
 namespace trevak {
@@ -20,6 +21,13 @@ void devFn(const dk::Dev& d, const double* v, double* i, double* J);
 
 // devFn for several triodes at once, writing the solver's arrays directly (dk::DevBatchFn).
 void devBatch(const dk::Dev* devs, int count, const double* v, double* i, double* jac);
+
+// devBatch four triodes at a time in vector lanes wherever they reach (nearly always), the rest
+// one by one; the same bits. Needs AVX (dk::wideSupported()).
+void devBatchWide(const dk::Dev* devs, int count, const double* v, double* i, double* jac);
+
+// The batch function for a vector path, chosen once when a stage is loaded.
+dk::DevBatchFn devBatchFor(dk::VectorPath path);
 
 // Linearises the ECC83 at plate-cathode voltage va (V) and plate current ia (A): returns the
 // grid-cathode voltage of that operating point and sets gm (A/V) and rp (ohm) there.

@@ -226,7 +226,8 @@ void expectSingleValues(const dk::Dev (&devs)[N], const double* v, const double*
 
 // The batch form the solver calls gives each device exactly devFn's currents and Jacobian, at its
 // own ports: every operating point above, for five ECC83s and an ECC82 side by side, each at a
-// different point; the rest of the solver's Jacobian rows stays untouched.
+// different point; the rest of the solver's Jacobian rows stays untouched. The same with four of
+// them in vector lanes.
 TEST(Triode, BatchGivesEachDeviceItsSingleValues) {
     const int e83 = trevak::kEcc83, e82 = trevak::kEcc82;
     const dk::Dev devs[6] = {{e83, 0, 2}, {e82, 2, 2}, {e83, 4, 2},
@@ -239,10 +240,13 @@ TEST(Triode, BatchGivesEachDeviceItsSingleValues) {
                 v[2 * d] = kVgk[(a + 3 * d) % nv];
                 v[2 * d + 1] = kVpk[(b + 5 * d) % np];
             }
-            double i[12], jac[12 * 16];
-            for (double& x : jac) x = 7.0;
-            trevak::devBatch(devs, 6, v, i, jac);
-            expectSingleValues(devs, v, i, jac);
+            for (dk::DevBatchFn batch : {trevak::devBatch, trevak::devBatchWide}) {
+                if (batch == trevak::devBatchWide && !dk::wideSupported()) continue;
+                double i[12], jac[12 * 16];
+                for (double& x : jac) x = 7.0;
+                batch(devs, 6, v, i, jac);
+                expectSingleValues(devs, v, i, jac);
+            }
         }
 }
 
