@@ -145,7 +145,7 @@ struct Runner {
     // to a multiple of four. At the start one product over [x, u] gives p (pRows_ rows, when Cp
     // is dense) and the [x, u] part of [next states; outputs] (nextRows_ rows, when next_ is
     // dense) into startOut_; at the end the port currents' columns (endCols_) are added to the
-    // latter. kCols_ holds K (kRows_ rows, when Ck is dense) for q = p + K i.
+    // latter. kCols_ holds K (kRows_ rows, when Ck is dense or small) for q = p + K i.
     std::vector<double> startCols_, endCols_, startOut_, kCols_;
     int pRows_ = 0, nextRows_ = 0, kRows_ = 0;
     ColumnKernel startProduct_ = nullptr, endProduct_ = nullptr, kProduct_ = nullptr;

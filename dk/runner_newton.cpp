@@ -4,7 +4,6 @@
 #include "dk/kernels.h"
 #include "dk/runner.h"
 
-#include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>

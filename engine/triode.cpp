@@ -2,7 +2,6 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "engine/triode.h"
 
-#include "dk/dense_product.h"
 #include "engine/triode_lanes.h"
 #include "engine/triode_laws.h"
 
