@@ -196,23 +196,15 @@ void denseProductBaseline(const double* M, int rows, int cols, const double* x, 
     }
 }
 
-// Passes of at most eight vectors, as many as the registers hold beside the column's operand.
+// Passes of at most eight vectors, as many as the registers hold beside the column's operand, then
+// one pass for the rows left.
 void columnProductBaseline(const double* M, int ld, int cols, const double* x, const double* base,
                            double* y) {
     int r = 0;
     for (; r + 16 <= ld; r += 16)
         columnsBaseline<8>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-    switch ((ld - r) / 2) {
-    case 2:
-        columnsBaseline<2>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 4:
-        columnsBaseline<4>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 6:
-        columnsBaseline<6>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    }
+    if (r < ld)
+        kBaselinePasses[(ld - r) / 4 - 1](M + r, ld, cols, x, base ? base + r : nullptr, y + r);
 }
 
 [[gnu::target("avx")]] void columnProductWide(const double* M, int ld, int cols, const double* x,
@@ -220,29 +212,7 @@ void columnProductBaseline(const double* M, int ld, int cols, const double* x, c
     int r = 0;
     for (; r + 32 <= ld; r += 32)
         columnsWide<8>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-    switch ((ld - r) / 4) {
-    case 1:
-        columnsWide<1>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 2:
-        columnsWide<2>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 3:
-        columnsWide<3>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 4:
-        columnsWide<4>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 5:
-        columnsWide<5>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 6:
-        columnsWide<6>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    case 7:
-        columnsWide<7>(M + r, ld, cols, x, base ? base + r : nullptr, y + r);
-        break;
-    }
+    if (r < ld) kWidePasses[(ld - r) / 4 - 1](M + r, ld, cols, x, base ? base + r : nullptr, y + r);
 }
 
 void subtractScaledBaseline(double* y, const double* x, double f, int n) {
