@@ -258,10 +258,9 @@ void columnProduct(const double* M, int ld, int cols, const double* x, const dou
 }
 
 ColumnKernel columnKernelFor(int ld) {
-    const bool wide = kernels().load(std::memory_order_relaxed) == &kWide;
-    if (ld >= 4 && ld <= (wide ? 32 : 16))
-        return (wide ? kWidePasses : kBaselinePasses)[ld / 4 - 1];
-    return wide ? detail::columnProductWide : detail::columnProductBaseline;
+    if (kernels().load(std::memory_order_relaxed) == &kWide)
+        return ld >= 4 && ld <= 32 ? kWidePasses[ld / 4 - 1] : detail::columnProductWide;
+    return ld >= 4 && ld <= 16 ? kBaselinePasses[ld / 4 - 1] : detail::columnProductBaseline;
 }
 
 void subtractScaled(double* y, const double* x, double f, int n) {
