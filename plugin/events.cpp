@@ -17,7 +17,7 @@ void applyOne(Plugin& pl, const clap_event_header_t* h) {
     pl.dirty.exchange(true);
 }
 
-bool pushParamValue(const clap_output_events_t* out, const Plugin::GuiEv& e) {
+bool pushParamValue(const clap_output_events_t* out, const GuiEv& e) {
     clap_event_param_value_t ev{};
     ev.header = {sizeof ev, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
     ev.param_id = static_cast<clap_id>(e.param);
@@ -30,7 +30,7 @@ bool pushParamValue(const clap_output_events_t* out, const Plugin::GuiEv& e) {
     return out->try_push(out, &ev.header);
 }
 
-bool pushGesture(const clap_output_events_t* out, const Plugin::GuiEv& e, uint16_t type) {
+bool pushGesture(const clap_output_events_t* out, const GuiEv& e, uint16_t type) {
     clap_event_param_gesture_t ev{};
     ev.header = {sizeof ev, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
     ev.param_id = static_cast<clap_id>(e.param);
@@ -56,18 +56,15 @@ void TimedEvents::applyBefore(Plugin& pl, int64_t end) {
 void TimedEvents::applyRest(Plugin& pl) { applyBefore(pl, INT64_MAX); }
 
 void emit_gui(Plugin& pl, const clap_output_events_t* out) {
-    std::lock_guard<std::mutex> lock(pl.queueMutex);
-    while (!pl.guiEvents.empty()) {
-        const Plugin::GuiEv e = pl.guiEvents.front();
-        pl.guiEvents.pop_front();
-        if (!out) continue;
-        if (e.kind == Plugin::GuiEv::Value)
+    pl.guiEvents.drain([out](const GuiEv& e) {
+        if (!out) return;
+        if (e.kind == GuiEv::Value)
             pushParamValue(out, e);
         else
             pushGesture(out, e,
-                        e.kind == Plugin::GuiEv::Begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                       : CLAP_EVENT_PARAM_GESTURE_END);
-    }
+                        e.kind == GuiEv::Begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                               : CLAP_EVENT_PARAM_GESTURE_END);
+    });
 }
 
 void par_flush(const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) {

@@ -31,8 +31,8 @@ private:
     uint32_t next_ = 0;
 };
 
-// Drains the editor queue into the host's output list under queueMutex. With a null list the queue
-// is emptied and nothing is sent. A refused push is not retried.
+// Drains the editor's events into the host's output list, without waiting for the editor. With a
+// null list they are dropped and nothing is sent. A refused push is not retried.
 void emit_gui(Plugin& pl, const clap_output_events_t* out);
 
 // The parameter extension's flush: events in, editor edits out; the engine does not run.

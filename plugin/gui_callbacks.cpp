@@ -19,33 +19,30 @@ void editorSetValue(Plugin& pl, int id, double v) {
     if (v == pl.params[id].load()) return;
     pl.params[id].exchange(v);
     pl.dirty.exchange(true);
-    {
-        std::lock_guard<std::mutex> lock(pl.queueMutex);
-        if (pl.gestureParam == id) {
-            pl.guiEvents.push_back({id, v, Plugin::GuiEv::Value});
-        } else {
-            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::Begin});
-            pl.guiEvents.push_back({id, v, Plugin::GuiEv::Value});
-            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::End});
-        }
+    if (pl.gestureParam == id) {
+        const GuiEv value{id, v, GuiEv::Value};
+        pl.guiEvents.post(&value, 1);
+    } else {
+        const GuiEv edit[3] = {{id, 0, GuiEv::Begin}, {id, v, GuiEv::Value}, {id, 0, GuiEv::End}};
+        pl.guiEvents.post(edit, 3);
     }
     requestFlush(pl);
 }
 
 void editorGesture(Plugin& pl, int id, bool begin) {
     if (static_cast<unsigned>(id) >= static_cast<unsigned>(kParamCount)) return;
-    {
-        std::lock_guard<std::mutex> lock(pl.queueMutex);
-        if (begin) {
-            if (pl.gestureParam >= 0)
-                pl.guiEvents.push_back({pl.gestureParam, 0, Plugin::GuiEv::End});
-            pl.gestureParam = id;
-            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::Begin});
-        } else {
-            if (id != pl.gestureParam) return;
-            pl.gestureParam = -1;
-            pl.guiEvents.push_back({id, 0, Plugin::GuiEv::End});
-        }
+    if (begin) {
+        GuiEv events[2];
+        int n = 0;
+        if (pl.gestureParam >= 0) events[n++] = {pl.gestureParam, 0, GuiEv::End};
+        events[n++] = {id, 0, GuiEv::Begin};
+        pl.gestureParam = id;
+        pl.guiEvents.post(events, n);
+    } else {
+        if (id != pl.gestureParam) return;
+        pl.gestureParam = -1;
+        const GuiEv end{id, 0, GuiEv::End};
+        pl.guiEvents.post(&end, 1);
     }
     requestFlush(pl);
 }

@@ -33,16 +33,11 @@ void unregisterTimer(Plugin& pl) {
 
 // Ends the editor's open gesture, if any, so that the host never keeps one dangling.
 void closeGesture(Plugin& pl) {
-    bool closed = false;
-    {
-        std::lock_guard<std::mutex> lock(pl.queueMutex);
-        if (pl.gestureParam >= 0 && pl.gestureParam < kParamCount) {
-            pl.guiEvents.push_back({pl.gestureParam, 0, Plugin::GuiEv::End});
-            pl.gestureParam = -1;
-            closed = true;
-        }
-    }
-    if (closed) requestFlush(pl);
+    if (pl.gestureParam < 0 || pl.gestureParam >= kParamCount) return;
+    const GuiEv end{pl.gestureParam, 0, GuiEv::End};
+    pl.gestureParam = -1;
+    pl.guiEvents.post(&end, 1);
+    requestFlush(pl);
 }
 
 bool isX11(const char* api) { return api && std::strcmp(api, CLAP_WINDOW_API_X11) == 0; }

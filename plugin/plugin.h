@@ -3,13 +3,12 @@
 #pragma once
 // The plug-in instance record. Every CLAP callback recovers it from the plug-in object's
 // plugin_data pointer. Fields shared between the host's main thread and its audio thread are
-// atomics (stored by exchange) or guarded by queueMutex; the rest belong to the audio thread while
-// the instance is active and to the main thread otherwise.
+// atomics (stored by exchange) or the editor's wait-free event hand-over; the rest belong to the
+// audio thread while the instance is active and to the main thread otherwise.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +17,7 @@
 #include "editor/gui.h"
 #include "engine/setting.h"
 #include "plugin/clap_api.h"
+#include "plugin/editor_events.h"
 #include "plugin/meters_ext.h"
 #include "plugin/params.h"
 #include "plugin/ramp.h"
@@ -29,12 +29,7 @@ struct _XDisplay;  // Xlib's Display
 
 struct Plugin {
     // One pending editor edit, waiting to be sent to the host as a CLAP output event.
-    struct GuiEv {
-        enum : int32_t { Value = 0, Begin = 1, End = 2 };
-        int32_t param = 0;
-        double value = 0;  // meaningful for Value only
-        int32_t kind = Value;
-    };
+    using GuiEv = ::GuiEv;
 
     Plugin(const clap_host_t* host);
     ~Plugin();
@@ -70,10 +65,9 @@ struct Plugin {
     std::unique_ptr<trevakgui::Gui> gui; // the editor object; only while it exists
     _XDisplay* display = nullptr;        // the editor's own X connection
     clap_id timerId = CLAP_INVALID_ID;   // host timer driving the editor
-    std::mutex queueMutex;               // guards guiEvents and gestureParam
     std::recursive_mutex guiMutex;       // guards the editor, main thread only
-    std::deque<GuiEv> guiEvents;         // editor edits waiting for the host
-    int32_t gestureParam = -1;           // parameter whose editor gesture is open
+    EditorEvents guiEvents;              // editor edits waiting for the host
+    int32_t gestureParam = -1;           // parameter whose editor gesture is open; main thread
     double guiWidth = 1640, guiHeight = 0;  // editor size in pixels
     std::string statusTail;              // status line from its first " · " on
     std::string status;                  // status line shown by the editor

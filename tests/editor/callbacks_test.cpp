@@ -120,7 +120,9 @@ TEST(Callbacks, HostWithoutParamsExtensionGetsNoFlushCall) {
     trevakgui::Gui g;
     bindEditor(pl, g);
     g.setValue(3, 1);
-    EXPECT_EQ(pl.guiEvents.size(), 3u);
+    int queued = 0;
+    pl.guiEvents.drain([&queued](const Plugin::GuiEv&) { ++queued; });
+    EXPECT_EQ(queued, 3);
     EXPECT_EQ(bare.calls().requestFlush, 0);
 }
 

@@ -37,9 +37,8 @@ protected:
 
     // Takes out everything the editor queued for the host, in order.
     std::vector<Plugin::GuiEv> drain() {
-        std::lock_guard<std::mutex> lock(pl.queueMutex);
-        std::vector<Plugin::GuiEv> out(pl.guiEvents.begin(), pl.guiEvents.end());
-        pl.guiEvents.clear();
+        std::vector<Plugin::GuiEv> out;
+        pl.guiEvents.drain([&out](const Plugin::GuiEv& e) { out.push_back(e); });
         return out;
     }
 

@@ -115,7 +115,8 @@ TEST(Scan, HostWithoutExtensionsRunsTheInstance) {
 // before activation: building, compiling and warming up the circuits takes thousands of
 // allocations (about 2500 for an activation at 48 kHz), an instance record with its queue and
 // strings a handful. The library is loaded from a copy under another name, so that its
-// initialisation runs again in this process.
+// initialisation runs again in this process. Loading counts operator new only: the dynamic
+// loader's own records (malloc, some hundred for a module with its libraries) are not ours.
 TEST(Scan, LoadingAndCreatingBuildNothingHeavy) {
     const TempCopy copy;
     const std::string path = copy.path.string();
@@ -123,7 +124,7 @@ TEST(Scan, LoadingAndCreatingBuildNothingHeavy) {
     {
         trevaktest::AllocationGuard loadGuard;
         th::Library lib(path);
-        loading = loadGuard.count();
+        loading = loadGuard.cxxCount();
         th::Host host;
         offerNothing(host);
         const clap_plugin_factory_t* f = lib.factory();

@@ -104,7 +104,7 @@ TEST_F(ShellTest, EditorRecordsBecomeHostEventsInOrder) {
     EXPECT_EQ(v.port, -1);
     EXPECT_EQ(v.channel, -1);
     EXPECT_EQ(v.key, -1);
-    EXPECT_TRUE(pl->guiEvents.empty());
+    EXPECT_TRUE(nothingQueued());
 }
 
 TEST_F(ShellTest, ProcessDrainsTheQueueEvenWhileInactive) {
@@ -129,7 +129,7 @@ TEST_F(ShellTest, NullOutputListEmptiesTheQueueAndRefusedPushesAreNotRetried) {
     queue(1, 0, Ev::Begin);
     queue(1, 2, Ev::Value);
     params()->flush(clap, nullptr, nullptr);
-    EXPECT_TRUE(pl->guiEvents.empty());
+    EXPECT_TRUE(nothingQueued());
 
     queue(2, 0, Ev::Begin);
     queue(2, 3, Ev::Value);
@@ -139,7 +139,7 @@ TEST_F(ShellTest, NullOutputListEmptiesTheQueueAndRefusedPushesAreNotRetried) {
     params()->flush(clap, nullptr, full.clap());
     EXPECT_EQ(full.pushes, 3u);
     EXPECT_EQ(full.events.size(), 1u);
-    EXPECT_TRUE(pl->guiEvents.empty());
+    EXPECT_TRUE(nothingQueued());
     th::OutputEvents later;
     params()->flush(clap, nullptr, later.clap());
     EXPECT_TRUE(later.events.empty());

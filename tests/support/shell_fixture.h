@@ -23,10 +23,16 @@ protected:
     void TearDown() override {
         if (clap) clap->destroy(clap);
     }
-    // Queues an editor record the way the editor's callbacks do: under the queue mutex.
+    // Posts an editor record the way the editor's callbacks do.
     void queue(int param, double value, int kind) {
-        std::lock_guard<std::mutex> lock(pl->queueMutex);
-        pl->guiEvents.push_back({param, value, kind});
+        const Plugin::GuiEv e{param, value, kind};
+        pl->guiEvents.post(&e, 1);
+    }
+    // Whether no editor record waits for the host (takes out any that does).
+    bool nothingQueued() {
+        int n = 0;
+        pl->guiEvents.drain([&n](const Plugin::GuiEv&) { ++n; });
+        return n == 0;
     }
     const clap_plugin_params_t* params() const {
         return static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
