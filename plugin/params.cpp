@@ -96,16 +96,47 @@ bool par_v2t(const clap_plugin_t*, clap_id id, double value, char* text, uint32_
     return true;
 }
 
-bool par_t2v(const clap_plugin_t*, clap_id id, const char* text, double* out) {
-    if (id >= kParamCount || !text || !out) return false;
-    const ParamRow& row = PD[id];
+// The number a text starts with, as strtod reads it in the host's locale (the display texts are
+// written in it too): false when the text starts with no number or with a non-finite one.
+bool leadingNumber(const char* text, double& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// A switch reads a label the text starts with; a number equal to the number a label starts with
+// ("60" for "60 Hz") reads as that label; any other number is the value itself (the label index).
+bool labelValue(const ParamRow& row, const char* text, double& out) {
     for (int k = 0; k < row.labelCount; ++k) {
         if (std::strncmp(text, row.labels[k], std::strlen(row.labels[k])) == 0) {
-            *out = k;
+            out = k;
             return true;
         }
     }
-    *out = std::strtod(text, nullptr);  // no number reads as 0
+    double number = 0;
+    if (!leadingNumber(text, number)) return false;
+    for (int k = 0; k < row.labelCount; ++k) {
+        double labelNumber = 0;
+        if (leadingNumber(row.labels[k], labelNumber) && labelNumber == number) {
+            out = k;
+            return true;
+        }
+    }
+    out = number;
+    return true;
+}
+
+// Text a host stores or a user types: the display text (its unit after the number is allowed and
+// read past), a label, or a number. Text that says neither, and non-finite numbers, are refused;
+// every value read is limited to the parameter's range.
+bool par_t2v(const clap_plugin_t*, clap_id id, const char* text, double* out) {
+    if (id >= kParamCount || !text || !out) return false;
+    const ParamRow& row = PD[id];
+    double v = 0;
+    if (row.labels ? !labelValue(row, text, v) : !leadingNumber(text, v)) return false;
+    *out = clampToRow(static_cast<int>(id), v);
     return true;
 }
 

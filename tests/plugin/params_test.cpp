@@ -130,6 +130,9 @@ TEST_F(PluginTest, DisplayTextNeverWritesPastTheBuffer) {
     }
 }
 
+// Display texts with their units, labels (also with more after them), plain numbers; a number on
+// a switch whose labels carry numbers reads as the label with that number ("60" is 60 Hz), any
+// other number as the value itself; every value is limited to the range.
 TEST_F(PluginTest, TextParsing) {
     struct Case {
         clap_id id;
@@ -137,14 +140,31 @@ TEST_F(PluginTest, TextParsing) {
         double value;
     };
     const Case cases[] = {
-        {6, "On", 1},         {6, "Off", 0},     {16, "60 Hz", 1},      {16, "60", 60},
-        {5, "Swell!!", 2},    {5, "Echo", 0},    {5, "Repeat x", 1},    {0, "no digits", 0},
-        {0, "  7.25 dB", 7.25}, {15, "-6.0 dB", -6}, {18, "1.25x", 1.25}, {14, "350 mV", 350},
-        {0, "", 0},           {5, "2", 2},       {0, "1e3", 1000},
+        {6, "On", 1},          {6, "Off", 0},        {16, "60 Hz", 1},    {16, "60", 1},
+        {16, "50", 0},         {16, "60Hz", 1},      {16, "1", 1},        {16, "55", 1},
+        {5, "Swell!!", 2},     {5, "Echo", 0},       {5, "Repeat x", 1},  {5, "2", 2},
+        {5, "7", 2},           {0, "  7.25 dB", 7.25}, {15, "-6.0 dB", -6}, {15, "+0.0 dB", 0},
+        {18, "1.25x", 1.25},   {14, "350 mV", 350},  {14, "200 mV", 200}, {0, "1e3", 10},
+        {15, "1e300", 24},     {15, "-30", -24},     {20, "74.4", 74.4},
     };
     for (const Case& c : cases) {
         double v = -99;
         EXPECT_TRUE(inst->params()->text_to_value(inst->plugin(), c.id, c.text, &v)) << c.text;
         EXPECT_EQ(v, c.value) << c.id << " '" << c.text << "'";
+    }
+}
+
+// Text that holds no number and no label, or a number that is not finite, is refused and nothing
+// is written.
+TEST_F(PluginTest, TextWithoutAValueIsRefused) {
+    const std::pair<clap_id, const char*> cases[] = {
+        {0, ""},     {0, "   "},  {0, "no digits"}, {0, "abc"}, {0, "nan"},  {0, "inf"},
+        {15, "-inf"}, {15, "1e999"}, {5, "Swel"},    {5, "x2"},  {16, "Hz"}, {6, "NaN"},
+    };
+    for (const auto& [id, text] : cases) {
+        double v = -99;
+        EXPECT_FALSE(inst->params()->text_to_value(inst->plugin(), id, text, &v))
+            << id << " '" << text << "'";
+        EXPECT_EQ(v, -99) << id << " '" << text << "'";
     }
 }

@@ -112,12 +112,17 @@ ParamValue ParamTable::resolve(const Assignment& a) const {
         throw RenderError("bad value " + quoted(a.text) + " for " + quoted(a.name) + ": expected " +
                           expected);
 
+    // A number typed outside the range is refused here: plug-ins (ours among them) limit what
+    // their text conversion reads to the range, which would hide the typo.
+    const std::optional<double> typed =
+        labelIndex(a.text, p.labels) ? std::nullopt : numberInUnit(a.text, unit);
     double v = 0;
     if (!inst_.params()->text_to_value(inst_.plugin(), i.id, canon->c_str(), &v))
         throw RenderError("the plug-in does not accept " + quoted(*canon) + " for " +
                           quoted(a.name));
     const double slack = 1e-9 * std::fmax(1.0, i.max_value - i.min_value);
-    if (!std::isfinite(v) || v < i.min_value - slack || v > i.max_value + slack)
+    auto outside = [&](double x) { return x < i.min_value - slack || x > i.max_value + slack; };
+    if (!std::isfinite(v) || outside(v) || (typed && outside(*typed)))
         throw RenderError("value " + quoted(a.text) + " for " + quoted(a.name) +
                           " is outside its range " + text(i.id, i.min_value) + " .. " +
                           text(i.id, i.max_value) +
