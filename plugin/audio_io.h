@@ -7,16 +7,20 @@
 
 #include "plugin/clap_api.h"
 
-// Writes frames_count zeros into every channel of every output port (32-bit buffers when
-// present, otherwise 64-bit). Each port's constant_mask then names the channels written when
-// `constant` is set (the plug-in is asleep and tells the host so), and none otherwise.
+// Writes zeros into every channel of every output port (32-bit buffers when present, otherwise
+// 64-bit): frames_count of them, or `frames` from `offset` on. Each port's constant_mask then
+// names the channels written when `constant` is set (the plug-in is asleep and tells the host
+// so), and none otherwise.
 void zeroOut(const clap_process_t* proc, bool constant = false);
+void zeroOut(const clap_process_t* proc, uint32_t offset, uint32_t frames, bool constant);
 
-// The first input port mixed to mono (sum in double precision over its channels, divided by the
-// channel count) into mono[0..frames). A sample the host gives as NaN or infinity counts as
-// silence: one such sample must not poison the circuit states for ever. No channels, no buffers:
-// silence. Returns the block's peak.
-float mixToMono(const clap_process_t* proc, float* mono, uint32_t frames);
+// The first input port's frames [offset, offset + frames) mixed to mono (sum in double precision
+// over its channels, divided by the channel count) into mono[0..frames). A sample the host gives
+// as NaN or infinity counts as silence: one such sample must not poison the circuit states for
+// ever. No channels, no buffers: silence. Returns the peak.
+float mixToMono(const clap_process_t* proc, uint32_t offset, float* mono, uint32_t frames);
 
-// mono[0..frames) to every channel of the first output port, whose constant_mask becomes 0.
-void copyToOutputs(const clap_process_t* proc, const float* mono, uint32_t frames);
+// mono[0..frames) to frames [offset, offset + frames) of every channel of the first output port,
+// whose constant_mask becomes 0.
+void copyToOutputs(const clap_process_t* proc, uint32_t offset, const float* mono,
+                   uint32_t frames);

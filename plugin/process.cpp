@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // The process callback: events, the mono mix, settings updates at control rate, the engine at its
 // own rate, output gain, and the figures the editor shows (CPU load, magic eye, idle). Audio
-// thread. Nothing here allocates unless the host sends a longer block than it announced.
+// thread. Nothing here allocates, frees or locks.
 
 #include <algorithm>
 #include <chrono>
@@ -122,18 +122,19 @@ struct BlockResult {
     bool blewUp = false;  // the engine produced a non-finite or out-of-range sample
 };
 
-// Runs the block in control chunks on the grid that carries across blocks. A parameter event
-// takes effect at the start of the chunk that holds its time; one whose chunk began in an earlier
-// block can only be applied now and is seen at the next chunk start.
-BlockResult runEngine(Plugin& pl, uint32_t frames, TimedEvents& events) {
+// Runs a piece of the block, starting `offset` frames into it, in control chunks on the grid that
+// carries across blocks. A parameter event takes effect at the start of the chunk that holds its
+// time; one whose chunk began in an earlier block can only be applied now and is seen at the next
+// chunk start.
+BlockResult runEngine(Plugin& pl, uint32_t offset, uint32_t frames, TimedEvents& events) {
     BlockResult res;
     trevak::Core& core = *pl.core;
     const int64_t chunk = controlChunk(pl.sampleRate);
     uint32_t pos = 0;
-    events.applyBefore(pl, pl.chunkLeft);
+    events.applyBefore(pl, offset + pl.chunkLeft);
     while (pos < frames) {
         if (pl.chunkLeft <= 0) {
-            events.applyBefore(pl, pos + chunk);
+            events.applyBefore(pl, offset + pos + chunk);
             settingsUpdate(pl);
             pl.chunkLeft = chunk;
         }
@@ -161,24 +162,18 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedEvents& events) {
-    const uint32_t frames = proc->frames_count;
-    if (frames == 0) {
-        events.applyRest(pl);
-        return CLAP_PROCESS_CONTINUE;
-    }
-    if (pl.monoIn.size() < frames) {  // a longer block than announced
-        pl.monoIn.assign(static_cast<size_t>(frames) + 16, 0.0f);
-        pl.monoOut.assign(static_cast<size_t>(frames) + 16, 0.0f);
-    }
+// One piece of a block, at most as long as the work buffers, handled as a process call of its
+// own would be: frames [offset, offset + frames) of the host's buffers.
+clap_process_status processPiece(Plugin& pl, const clap_process_t* proc, uint32_t offset,
+                                 uint32_t frames, TimedEvents& events) {
     if (pl.resetReq.exchange(false)) {
         pl.core->drum.clear();
         pl.silentSamples = 0;
         pl.idle.exchange(false);
     }
-    const float inPeak = mixToMono(proc, pl.monoIn.data(), frames);
+    const float inPeak = mixToMono(proc, offset, pl.monoIn.data(), frames);
     // Asleep, the output is silence until the engine wakes, so an event's time does not matter;
-    // applied now, any event wakes the engine at the start of this block.
+    // applied now, any event wakes the engine at the start of this piece.
     if (pl.idle.load()) events.applyRest(pl);
     const bool moved = pl.dirty.load() || continuousTargetsMoved(pl);
     if (pl.idle.load() && (inPeak >= kInputSilence || moved)) {
@@ -189,20 +184,19 @@ clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedE
         // Asleep: the outputs are constant zeros, and the host may skip calls until input or
         // events arrive (the wake-up above sees either).
         pl.eyeLevel.exchange(0.0);
-        zeroOut(proc, true);
+        zeroOut(proc, offset, frames, true);
         return CLAP_PROCESS_SLEEP;
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    const BlockResult res = runEngine(pl, frames, events);
-    events.applyRest(pl);  // times past the block's end, which a host should not send
-    // A blown-up state would otherwise stay blown up: start the next block from the rest point.
+    const BlockResult res = runEngine(pl, offset, frames, events);
+    // A blown-up state would otherwise stay blown up: start the next piece from the rest point.
     if (res.blewUp) pl.core->recover();
     pl.eyeLevel.exchange(pl.core->eye);
     const double load = secondsSince(t0) / (frames / pl.sampleRate);
     pl.cpuLoad.exchange(0.9 * pl.cpuLoad.load() + 0.1 * load);
 
-    copyToOutputs(proc, pl.monoOut.data(), frames);
+    copyToOutputs(proc, offset, pl.monoOut.data(), frames);
 
     if (inPeak < kInputSilence && res.outPeak < kOutputSilence)
         pl.silentSamples += frames;
@@ -216,6 +210,25 @@ clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedE
         pl.core->drum.clear();
     }
     return CLAP_PROCESS_CONTINUE;
+}
+
+// A block longer than the host announced at activation goes through in pieces of the work
+// buffers' length, so that the audio thread never grows them.
+clap_process_status processActive(Plugin& pl, const clap_process_t* proc, TimedEvents& events) {
+    const uint32_t frames = proc->frames_count;
+    const auto piece = static_cast<uint32_t>(pl.monoIn.size());
+    clap_process_status status = CLAP_PROCESS_CONTINUE;
+    bool allAsleep = true;
+    for (uint32_t offset = 0; offset < frames && piece > 0; offset += piece) {
+        status = processPiece(pl, proc, offset, std::min(piece, frames - offset), events);
+        allAsleep = allAsleep && status == CLAP_PROCESS_SLEEP;
+    }
+    events.applyRest(pl);  // times past the block's end, which a host should not send
+    // Zeros in some pieces do not make the whole block constant.
+    if (!allAsleep && frames > piece)
+        for (uint32_t port = 0; port < proc->audio_outputs_count; ++port)
+            proc->audio_outputs[port].constant_mask = 0;
+    return status;
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // How a host cuts the signal into blocks must not matter: single frames, the largest blocks, odd
 // sizes, a random size on every call and blocks longer than announced at activation all give the
-// same output, bit for bit, at a base rate and on the decimating path; also with automation, as
-// long as the events fall on the control-chunk grid (each takes effect at the start of the chunk
-// that holds its time).
+// same output, bit for bit, without allocating or freeing, at a base rate and on the decimating
+// path; also with automation, as long as the events fall on the control-chunk grid (each takes
+// effect at the start of the chunk that holds its time).
 
 #include <gtest/gtest.h>
 
@@ -75,10 +75,9 @@ TEST_P(BlockSizes, OutputDoesNotDependOnHowTheHostCutsTheBlocks) {
         ASSERT_TRUE(rig.activate(rate, cut.announced));
         const hm::Render r = rig.render(in, cut.blocks, automation(rate, cut.blocks));
         EXPECT_EQ(r.problem, "");
-        // Work buffers grow only for blocks longer than announced.
-        if (*std::max_element(cut.blocks.begin(), cut.blocks.end()) <= cut.announced) {
-            EXPECT_EQ(r.allocations, 0u);
-        }
+        // Blocks longer than announced go through in pieces: the heap is left alone.
+        EXPECT_EQ(r.allocations, 0u);
+        EXPECT_EQ(r.releases, 0u);
         if (reference.empty()) reference = r.out[0];
         EXPECT_EQ(hm::firstDifference(r.out[0], reference), -1);
     }

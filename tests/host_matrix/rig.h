@@ -26,6 +26,7 @@ struct Render {
     std::vector<std::vector<double>> out;  // per output channel, the whole render
     std::string problem;                  // the first broken promise, empty when none
     size_t allocations = 0;               // heap allocations made inside process calls
+    size_t releases = 0;                  // heap blocks freed inside process calls
     std::vector<clap_process_status> status;  // per block, what process returned
     std::vector<uint64_t> constantMask;       // per block, the output port's constant_mask
 };
@@ -85,6 +86,7 @@ public:
                 trevaktest::AllocationGuard guard;
                 status = plugin()->process(plugin(), &p);
                 r.allocations += guard.count();
+                r.releases += guard.releases();
             }
             const unsigned csrAfter = _mm_getcsr();
             _mm_setcsr(testCsr);
