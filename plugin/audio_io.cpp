@@ -2,6 +2,7 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "plugin/audio_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,8 +40,7 @@ void mix(T* const* channels, uint32_t n, uint32_t offset, float* mono, uint32_t 
             const double x = channels[ch][offset + i];
             if (std::isfinite(x)) sum += x;
         }
-        const float m = static_cast<float>(sum * scale);
-        mono[i] = std::isfinite(m) ? m : 0.0f;  // a huge double can overflow the float
+        mono[i] = static_cast<float>(std::clamp(sum * scale, -kInputBound, kInputBound));
     }
 }
 

@@ -122,6 +122,14 @@ struct BlockResult {
     bool blewUp = false;  // the engine produced a non-finite or out-of-range sample
 };
 
+// No node of the circuits can swing further from ground than the highest supply voltage: an
+// output beyond it, in volts at the output node, is a state that has blown up numerically, not a
+// sound. Compared with the engine's output times its volts at full scale over its normalisation.
+double outputLimit(const trevak::Core& core) {
+    const trevak::Parts& parts = core.parts;
+    return std::fmax(parts.b1, std::fmax(parts.b2, parts.b3)) * core.outNorm;
+}
+
 // Runs a piece of the block, starting `offset` frames into it, in control chunks on the grid that
 // carries across blocks. A parameter event takes effect at the start of the chunk that holds its
 // time; one whose chunk began in an earlier block can only be applied now and is seen at the next
@@ -130,6 +138,7 @@ BlockResult runEngine(Plugin& pl, uint32_t offset, uint32_t frames, TimedEvents&
     BlockResult res;
     trevak::Core& core = *pl.core;
     const int64_t chunk = controlChunk(pl.sampleRate);
+    const double limit = outputLimit(core);
     uint32_t pos = 0;
     events.applyBefore(pl, offset + pl.chunkLeft);
     while (pos < frames) {
@@ -144,9 +153,11 @@ BlockResult runEngine(Plugin& pl, uint32_t offset, uint32_t frames, TimedEvents&
             // Per host sample, also on the decimating path: the engine reads the level only when
             // it steps, every D host samples, and so follows the fade at its own rate.
             core.fullScale = pl.level.next();
-            const double o = trevak::stepAtHostRate(core, pl.monoIn[pos]) * pl.outGain.next();
+            const double y = trevak::stepAtHostRate(core, pl.monoIn[pos]);
+            const double o = y * pl.outGain.next();
             const float out = static_cast<float>(o);
-            if (std::isfinite(out)) {
+            // Once blown up, the rest of the piece is silence too; the state recovers after it.
+            if (!res.blewUp && std::fabs(y) * core.fullScale <= limit && std::isfinite(out)) {
                 pl.monoOut[pos] = out;
                 res.outPeak = std::fmax(res.outPeak, std::fabs(o));
             } else {

@@ -200,27 +200,34 @@ TEST_F(Processing, NonFiniteInputIsTreatedAsSilence) {
     EXPECT_GT(energy, 1.0);
 }
 
-// A state that has blown up (here: poisoned on purpose) silences at most the block in which it is
-// noticed; the next block starts again from the engine's rest point.
+// A state that has blown up (here: poisoned on purpose, with a NaN or with a finite value that
+// drives the output beyond any voltage the circuit's supplies allow) silences at most the block in
+// which it is noticed; the next block starts again from the engine's rest point.
 TEST_F(Processing, BlownUpEngineRecoversByTheNextBlock) {
-    activate(48000, 256);
-    runSilence(256, 256);
-    pl->core->pb.run.x[0] = std::numeric_limits<double>::quiet_NaN();
-    th::Block b(256, 2, 2);
-    for (uint32_t i = 0; i < 256; ++i) b.in32(0)[i] = b.in32(1)[i] = 0.2f * std::sin(0.13f * i);
-    clap_process_t p = b.process(nullptr, nullptr);
-    clap->process(clap, &p);
-    for (uint32_t i = 0; i < 256; ++i) ASSERT_TRUE(std::isfinite(b.out32(0)[i]));
-    double energy = 0;
-    for (int block = 0; block < 4; ++block) {
-        p = b.process(nullptr, nullptr);
+    for (double poison : {std::numeric_limits<double>::quiet_NaN(), 1e9}) {
+        SCOPED_TRACE(poison);
+        activate(48000, 256);
+        runSilence(256, 256);
+        pl->core->pb.run.x[0] = poison;
+        th::Block b(256, 2, 2);
+        for (uint32_t i = 0; i < 256; ++i)
+            b.in32(0)[i] = b.in32(1)[i] = 0.2f * std::sin(0.13f * i);
+        clap_process_t p = b.process(nullptr, nullptr);
         clap->process(clap, &p);
-        for (uint32_t i = 0; i < 256; ++i) {
-            ASSERT_TRUE(std::isfinite(b.out32(0)[i]));
-            energy += b.out32(0)[i] * b.out32(0)[i];
+        for (uint32_t i = 0; i < 256; ++i) ASSERT_LE(std::fabs(b.out32(0)[i]), 1.0f);
+        double energy = 0;
+        for (int block = 0; block < 4; ++block) {
+            p = b.process(nullptr, nullptr);
+            clap->process(clap, &p);
+            for (uint32_t i = 0; i < 256; ++i) {
+                ASSERT_LE(std::fabs(b.out32(0)[i]), 1.0f);
+                energy += b.out32(0)[i] * b.out32(0)[i];
+            }
         }
+        EXPECT_GT(energy, 0.5);
+        clap->stop_processing(clap);
+        clap->deactivate(clap);
     }
-    EXPECT_GT(energy, 0.5);
 }
 
 // A finite double beyond the float range is written as silence, not as infinity.
