@@ -78,6 +78,7 @@ TEST_P(BlockSizes, OutputDoesNotDependOnHowTheHostCutsTheBlocks) {
         // Blocks longer than announced go through in pieces: the heap is left alone.
         EXPECT_EQ(r.allocations, 0u);
         EXPECT_EQ(r.releases, 0u);
+        EXPECT_EQ(r.locks, 0u);
         if (reference.empty()) reference = r.out[0];
         EXPECT_EQ(hm::firstDifference(r.out[0], reference), -1);
     }

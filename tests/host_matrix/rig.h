@@ -15,6 +15,7 @@
 
 #include "tests/host_matrix/buffers.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/lock_counter.h"
 #include "tests/support/plugin_fixture.h"
 
 namespace hm {
@@ -27,6 +28,7 @@ struct Render {
     std::string problem;                  // the first broken promise, empty when none
     size_t allocations = 0;               // heap allocations made inside process calls
     size_t releases = 0;                  // heap blocks freed inside process calls
+    size_t locks = 0;                     // locks taken inside process calls (0 if not counted)
     std::vector<clap_process_status> status;  // per block, what process returned
     std::vector<uint64_t> constantMask;       // per block, the output port's constant_mask
 };
@@ -83,10 +85,12 @@ public:
             if (hostCsr) _mm_setcsr(*hostCsr);
             clap_process_status status;
             {
-                trevaktest::AllocationGuard guard;
+                const trevaktest::AllocationGuard guard;
+                const trevaktest::LockGuardCounter locks;
                 status = plugin()->process(plugin(), &p);
                 r.allocations += guard.count();
                 r.releases += guard.releases();
+                r.locks += locks.count();
             }
             const unsigned csrAfter = _mm_getcsr();
             _mm_setcsr(testCsr);

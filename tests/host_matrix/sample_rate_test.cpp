@@ -32,6 +32,7 @@ TEST_P(SampleRate, ActivatesAndProcessesRandomBlocks) {
     // use when that first use falls on the audio thread.
     EXPECT_EQ(r.allocations, 0u);
     EXPECT_EQ(r.releases, 0u);
+    EXPECT_EQ(r.locks, 0u);
     // Dry level is about unity: the 0.3 bursts, on 40 % of the time, give an rms near 0.13.
     EXPECT_GT(hm::rms(r.out[0]), 0.03);
     // Mono inside: the same result on every output channel.
