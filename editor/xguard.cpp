@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "editor/xguard.h"
 
-#include <vector>
+#include <cstddef>
 
 #include "editor/xregistry.h"
 
@@ -42,13 +42,23 @@ Guard::Guard() {
 
 Guard::~Guard() {
     if (--depth() > 0) return;
-    std::vector<Display*> all;
-    {
-        Reg& r = reg();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        all.assign(r.displays.begin(), r.displays.end());
+    // Every registered connection is synced, a batch at a time copied under the lock (XSync may
+    // call onError, which takes it) into storage of its own: a destructor must not allocate, as it
+    // cannot report that memory ran out.
+    constexpr size_t kBatch = 16;
+    Display* batch[kBatch];
+    for (Display* after = nullptr;;) {
+        size_t n = 0;
+        {
+            Reg& r = reg();
+            std::lock_guard<std::mutex> lock(r.mutex);
+            auto it = after ? r.displays.upper_bound(after) : r.displays.begin();
+            for (; it != r.displays.end() && n < kBatch; ++it) batch[n++] = *it;
+        }
+        for (size_t k = 0; k < n; ++k) XSync(batch[k], False);
+        if (n < kBatch) break;
+        after = batch[n - 1];
     }
-    for (Display* d : all) XSync(d, False);
     Handler current = XSetErrorHandler(prevH());
     // Someone installed a handler of their own while we were inside: leave theirs in place.
     if (current != onError) XSetErrorHandler(current);
@@ -60,8 +70,13 @@ Display* openDisplay() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return nullptr;
     Reg& r = reg();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.displays.insert(d);
+    try {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.displays.insert(d);
+    } catch (...) {  // no memory to register it: a connection nobody guards is closed again
+        XCloseDisplay(d);
+        return nullptr;
+    }
     return d;
 }
 

@@ -12,12 +12,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "lv2/dsp_state.h"
 #include "lv2/features.h"
 #include "lv2/ports.h"
 #include "lv2/uris.h"
+#include "plugin/no_throw.h"
 
 namespace tlv2 {
 namespace {
@@ -40,10 +41,10 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char* bundlePat
     // Without a URID map (lv2apply gives no features at all) the plug-in still runs; it then
     // cannot read the host's block length or keep state.
     if (!(rate > 0)) return nullptr;
-    Dsp* d = new (std::nothrow) Dsp(rate, bundlePath, features);
-    if (d && d->clap.ok() && d->nParams > 0) return d;
-    delete d;
-    return nullptr;
+    return orFailure<LV2_Handle>(nullptr, [&]() -> LV2_Handle {
+        auto d = std::make_unique<Dsp>(rate, bundlePath, features);
+        return d->clap.ok() && d->nParams > 0 ? d.release() : nullptr;
+    });
 }
 
 void connect_port(LV2_Handle h, uint32_t port, void* data) {
@@ -116,9 +117,13 @@ void Dsp::forgetHeard() { heard.assign(nParams, std::nanf("")); }
 } // namespace tlv2
 
 // The one plug-in of the bundle; its URI follows the CLAP id.
+// The URI is made on first use; without the memory for it there is no plug-in to offer yet.
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    static const LV2_Descriptor DESCRIPTOR = {
-        tlv2::ourPluginUri(), tlv2::instantiate, tlv2::connect_port, tlv2::activate,
-        tlv2::run, tlv2::deactivate, tlv2::cleanup, tlv2::extension_data};
-    return index == 0 ? &DESCRIPTOR : nullptr;
+    if (index != 0) return nullptr;
+    return orFailure<const LV2_Descriptor*>(nullptr, [] {
+        static const LV2_Descriptor DESCRIPTOR = {
+            tlv2::ourPluginUri(), tlv2::instantiate, tlv2::connect_port, tlv2::activate,
+            tlv2::run, tlv2::deactivate, tlv2::cleanup, tlv2::extension_data};
+        return &DESCRIPTOR;
+    });
 }

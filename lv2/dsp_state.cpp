@@ -12,6 +12,7 @@
 
 #include "lv2/dsp.h"
 #include "lv2/uris.h"
+#include "plugin/no_throw.h"
 
 namespace tlv2 {
 namespace {
@@ -20,34 +21,39 @@ LV2_State_Status save(LV2_Handle h, LV2_State_Store_Function store, LV2_State_Ha
                       uint32_t, const LV2_Feature* const*) {
     Dsp& d = *static_cast<Dsp*>(h);
     if (!d.map) return LV2_STATE_ERR_NO_FEATURE;
-    std::string text;
-    if (!d.clap.saveState(text)) return LV2_STATE_ERR_UNKNOWN;
-    const LV2_URID key = d.map->map(d.map->handle, ourStateKeyUri());
-    const LV2_URID type = d.map->map(d.map->handle, LV2_ATOM__String);
-    // An atom:String carries its terminating zero.
-    return store(handle, key, text.c_str(), text.size() + 1, type,
-                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    return orFailure(LV2_STATE_ERR_UNKNOWN, [&] {
+        std::string text;
+        if (!d.clap.saveState(text)) return LV2_STATE_ERR_UNKNOWN;
+        const LV2_URID key = d.map->map(d.map->handle, ourStateKeyUri());
+        const LV2_URID type = d.map->map(d.map->handle, LV2_ATOM__String);
+        // An atom:String carries its terminating zero.
+        return static_cast<LV2_State_Status>(store(handle, key, text.c_str(), text.size() + 1,
+                                                   type, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
+    });
 }
 
 LV2_State_Status restore(LV2_Handle h, LV2_State_Retrieve_Function retrieve,
                          LV2_State_Handle handle, uint32_t, const LV2_Feature* const*) {
     Dsp& d = *static_cast<Dsp*>(h);
     if (!d.map) return LV2_STATE_ERR_NO_FEATURE;
-    const LV2_URID key = d.map->map(d.map->handle, ourStateKeyUri());
-    size_t size = 0;
-    uint32_t type = 0, flags = 0;
-    const void* value = retrieve(handle, key, &size, &type, &flags);
-    if (!value) return LV2_STATE_ERR_NO_PROPERTY;
-    if (type != d.map->map(d.map->handle, LV2_ATOM__String)) return LV2_STATE_ERR_BAD_TYPE;
-    const char* chars = static_cast<const char*>(value);
-    const std::string text(chars, strnlen(chars, size));
-    if (!d.clap.loadState(text)) {
+    const LV2_State_Status status = orFailure(LV2_STATE_ERR_UNKNOWN, [&] {
+        const LV2_URID key = d.map->map(d.map->handle, ourStateKeyUri());
+        size_t size = 0;
+        uint32_t type = 0, flags = 0;
+        const void* value = retrieve(handle, key, &size, &type, &flags);
+        if (!value) return LV2_STATE_ERR_NO_PROPERTY;
+        if (type != d.map->map(d.map->handle, LV2_ATOM__String)) return LV2_STATE_ERR_BAD_TYPE;
+        const char* chars = static_cast<const char*>(value);
+        const std::string text(chars, strnlen(chars, size));
+        return d.clap.loadState(text) ? LV2_STATE_SUCCESS : LV2_STATE_ERR_UNKNOWN;
+    });
+    if (status == LV2_STATE_SUCCESS) {
+        d.listenToPlugin();
+    } else if (status == LV2_STATE_ERR_UNKNOWN) {
         // Whatever a refused text may have touched, the next run hands every port's value back.
         d.forgetHeard();
-        return LV2_STATE_ERR_UNKNOWN;
     }
-    d.listenToPlugin();
-    return LV2_STATE_SUCCESS;
+    return status;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "editor/xguard.h"
 #include "plugin/callbacks.h"
 #include "plugin/gui_callbacks.h"
+#include "plugin/no_throw.h"
 #include "plugin/plugin.h"
 
 namespace {
@@ -53,6 +54,18 @@ bool g_preferred(const clap_plugin_t*, const char** api, bool* floating) {
     return true;
 }
 
+// The editor object, bound to the instance; it becomes the instance's only when complete, so that
+// memory running out halfway leaves no editor rather than half of one.
+bool makeEditor(Plugin& pl) {
+    if (pl.gui) return true;
+    return orFailure(false, [&pl] {
+        auto gui = std::make_unique<trevakgui::Gui>();
+        bindEditor(pl, *gui);
+        pl.gui = std::move(gui);
+        return true;
+    });
+}
+
 bool g_create(const clap_plugin_t* p, const char* api, bool floating) {
     tsx::Guard guard;
     if (!isX11(api) || floating) return false;
@@ -63,10 +76,7 @@ bool g_create(const clap_plugin_t* p, const char* api, bool floating) {
             pl.display = tsx::openDisplay();
             if (!pl.display) return false;
         }
-        if (!pl.gui) {
-            pl.gui = std::make_unique<trevakgui::Gui>();
-            bindEditor(pl, *pl.gui);
-        }
+        if (!makeEditor(pl)) return false;
         // guiHeight is 0 until the first create or a host's set_size: before that the width is
         // ours to choose, and a screen narrower than the default gets an editor that fits it.
         if (pl.guiHeight == 0) pl.guiWidth = trevakgui::openingWidth(tsx::screenWidth(pl.display));
@@ -131,8 +141,11 @@ bool g_set_size(const clap_plugin_t* p, uint32_t w, uint32_t h) {
     std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
     pl.guiWidth = w;
     pl.guiHeight = h;
-    if (pl.gui && pl.gui->win) pl.gui->resize(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    return true;
+    if (!pl.gui || !pl.gui->win) return true;
+    return orFailure(false, [&pl, w, h] {
+        pl.gui->resize(static_cast<int32_t>(w), static_cast<int32_t>(h));
+        return true;
+    });
 }
 
 bool g_set_parent(const clap_plugin_t* p, const clap_window_t* window) {
@@ -142,9 +155,11 @@ bool g_set_parent(const clap_plugin_t* p, const clap_window_t* window) {
     if (!pl.gui) return false;
     if (pl.gui->win) pl.gui->closeWindow();
     if (!pl.display || !window) return false;
-    pl.gui->openWindow(pl.display, window->x11, static_cast<int32_t>(std::lround(pl.guiWidth)),
-                       static_cast<int32_t>(std::lround(pl.guiHeight)));
-    return true;
+    return orFailure(false, [&pl, window] {
+        pl.gui->openWindow(pl.display, window->x11, static_cast<int32_t>(std::lround(pl.guiWidth)),
+                           static_cast<int32_t>(std::lround(pl.guiHeight)));
+        return true;
+    });
 }
 
 bool g_set_transient(const clap_plugin_t*, const clap_window_t*) { return false; }
@@ -155,9 +170,11 @@ bool g_show(const clap_plugin_t* p) {
     Plugin& pl = *self(p);
     std::lock_guard<std::recursive_mutex> lock(pl.guiMutex);
     if (!pl.gui) return false;
-    pl.gui->show();
-    trevakgui::present(*pl.gui);
-    return true;
+    return orFailure(false, [&pl] {
+        pl.gui->show();
+        trevakgui::present(*pl.gui);
+        return true;
+    });
 }
 
 bool g_hide(const clap_plugin_t* p) {
@@ -176,14 +193,13 @@ void on_timer(const clap_plugin_t* p, clap_id) {
     Plugin& pl = *self(p);
     std::unique_lock<std::recursive_mutex> lock(pl.guiMutex, std::try_to_lock);
     if (!lock.owns_lock() || !pl.gui) return;
-    try {
+    // A failed tick leaves the editor as it was; the next tick tries again.
+    orNothing([&pl] {
         refreshStatus(pl);
         pl.gui->level = pl.active.load() ? (pl.idle.load() ? 0.0 : pl.eyeLevel.load())
                                          : pl.shownEye.load();
         pl.gui->pump();
-    } catch (...) {
-        // A failed tick leaves the editor as it was; the next tick tries again.
-    }
+    });
 }
 
 } // namespace

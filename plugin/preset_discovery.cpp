@@ -5,6 +5,7 @@
 
 #include "plugin/preset_discovery.h"
 
+#include "plugin/no_throw.h"
 #include "plugin/plugin.h"
 #include "plugin/presets.h"
 
@@ -38,15 +39,17 @@ bool prov_get_metadata(const clap_preset_discovery_provider_t*, uint32_t kind, c
                        const clap_preset_discovery_metadata_receiver_t* receiver) {
     if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || location || !receiver) return false;
     const clap_universal_plugin_id_t plugin = {"clap", DESC.id};
-    for (int i = 0; i < presetCount(); ++i) {
-        const std::string key = presetKey(i);
-        if (!receiver->begin_preset(receiver, presetAt(i).name, key.c_str())) break;
-        receiver->add_plugin_id(receiver, &plugin);
-        receiver->set_flags(receiver, CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT);
-        receiver->add_creator(receiver, DESC.vendor);
-        receiver->set_description(receiver, presetAt(i).description);
-    }
-    return true;
+    return orFailure(false, [&] {
+        for (int i = 0; i < presetCount(); ++i) {
+            const std::string key = presetKey(i);
+            if (!receiver->begin_preset(receiver, presetAt(i).name, key.c_str())) break;
+            receiver->add_plugin_id(receiver, &plugin);
+            receiver->set_flags(receiver, CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT);
+            receiver->add_creator(receiver, DESC.vendor);
+            receiver->set_description(receiver, presetAt(i).description);
+        }
+        return true;
+    });
 }
 
 const void* prov_get_extension(const clap_preset_discovery_provider_t*, const char*) {

@@ -5,6 +5,7 @@
 // follow in the same way.
 
 #include "plugin/callbacks.h"
+#include "plugin/no_throw.h"
 #include "plugin/plugin.h"
 #include "plugin/preset_discovery.h"
 #include "plugin/presets.h"
@@ -14,7 +15,7 @@ namespace {
 bool pre_from_location(const clap_plugin_t* p, uint32_t kind, const char* location,
                        const char* key) {
     if (kind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || location || !key) return false;
-    const int index = presetByKey(key);
+    const int index = orFailure(-1, [key] { return presetByKey(key); });
     if (index < 0) return false;
     Plugin& pl = *self(p);
     loadValues(pl, presetValues(index));

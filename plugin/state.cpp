@@ -6,6 +6,7 @@
 #include <string>
 
 #include "plugin/callbacks.h"
+#include "plugin/no_throw.h"
 #include "plugin/plugin.h"
 #include "plugin/state_text.h"
 
@@ -18,14 +19,16 @@ bool st_save(const clap_plugin_t* p, const clap_ostream_t* stream) {
     const Plugin& pl = *self(p);
     std::array<double, kParamCount> values;
     for (int id = 0; id < kParamCount; ++id) values[id] = pl.params[id].load();
-    const std::string text = formatState(values);
-    size_t done = 0;
-    while (done < text.size()) {
-        const int64_t n = stream->write(stream, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return orFailure(false, [&] {
+        const std::string text = formatState(values);
+        size_t done = 0;
+        while (done < text.size()) {
+            const int64_t n = stream->write(stream, text.data() + done, text.size() - done);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    });
 }
 
 // A read error fails the load without touching any parameter: loading half a state would
@@ -44,13 +47,18 @@ bool readAll(const clap_istream_t* stream, std::string& text) {
 bool st_load(const clap_plugin_t* p, const clap_istream_t* stream) {
     if (!stream) return false;
     Plugin& pl = *self(p);
-    std::string text;
-    if (!readAll(stream, text)) return false;
-    const ParsedState parsed = parseState(text);
+    // Memory running out while reading fails the load before any parameter has changed.
+    ParsedState parsed;
+    const bool read = orFailure(false, [&] {
+        std::string text;
+        if (!readAll(stream, text)) return false;
+        parsed = parseState(text);
+        return true;
+    });
     // An empty or unreadable blob is a damaged project, not a request to reset every control:
     // refuse it and keep the values the user has. A text with at least one proper line loads as
     // before, unseen ids taking their defaults, so that older projects with fewer lines still load.
-    if (parsed.wellFormedLines == 0) return false;
+    if (!read || parsed.wellFormedLines == 0) return false;
     loadValues(pl, parsed.values);
     return true;
 }
