@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "editor/xguard.h"
 
@@ -27,10 +28,9 @@ std::vector<unsigned long> XWatch::children(unsigned long parent) {
     tsx::Guard guard;
     Window root = 0, up = 0, *kids = nullptr;
     unsigned count = 0;
-    if (XQueryTree(dpy_, parent, &root, &up, &kids, &count) && kids) {
-        list.assign(kids, kids + count);
-        XFree(kids);
-    }
+    if (!XQueryTree(dpy_, parent, &root, &up, &kids, &count) || !kids) return list;
+    const std::unique_ptr<Window, int (*)(void*)> owned(kids, XFree);  // also when assign throws
+    list.assign(kids, kids + count);
     return list;
 }
 

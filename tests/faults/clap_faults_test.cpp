@@ -17,6 +17,18 @@
 // After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>
 
+// The editor cases draw with cairo, which keeps a record per X connection and fontconfig's tables
+// until the process ends (see tests/editor_x11/x_fixture.cpp); the sanitizer build's leak check
+// is told so. The suppressions name frames inside libraries built without frame pointers: only
+// the slow unwinder sees through them.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:cairo_xlib_surface_create\nleak:cairo_fill\n"
+           "leak:cairo_show_text\n";
+}
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 th::Library& library() {

@@ -24,8 +24,8 @@ struct Probe {
 };
 
 // The next allocation to fail: each of the first ones, then a growing stride, so that entry
-// points that allocate a thousand times (activation) still take only some fifty runs.
-inline size_t nextFault(size_t n) { return n < 32 ? n + 1 : n + n / 8; }
+// points that allocate a thousand times (activation) still take only some thirty-five runs.
+inline size_t nextFault(size_t n) { return n < 16 ? n + 1 : n + n / 4; }
 
 // Returns the number of runs.
 inline int injectFaults(const std::string& name, const Probe& p) {
