@@ -5,7 +5,7 @@
 // the library afresh for every activation, so nothing from an earlier one can be reused in the
 // process; "Repeated" activates one instance again and again; "RateChange" alternates the rate.
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/signals.h"
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace {
 

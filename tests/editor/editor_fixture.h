@@ -16,7 +16,7 @@
 #include "editor/layout.h"
 #include "plugin/gui_callbacks.h"
 #include "plugin/plugin.h"
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace edtest {
 

@@ -3,9 +3,9 @@
 // The preset field on a real X server: a click on its "next" arrow loads the second preset as a
 // run of host gestures, and the strip shows that preset's name, then "custom" after a knob turn.
 
+#include "host/preset_crawl.h"
 #include "tests/editor_x11/frame_compare.h"
 #include "tests/editor_x11/x_fixture.h"
-#include "tools/host/preset_crawl.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 // After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include "host/clap_host.h"
 #include "plugin/clap_preset_api.h"
 #include "tests/faults/fault_harness.h"
-#include "tools/host/clap_host.h"
 
 // After gtest: Xlib defines macros (None, Bool) that gtest uses as names.
 #include <X11/Xlib.h>

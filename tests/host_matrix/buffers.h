@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace hm {
 

@@ -14,7 +14,7 @@
 
 #include "tests/lv2/lv2_tools.h"
 #include "tests/support/plugin_fixture.h"
-#include "tools/host/preset_crawl.h"
+#include "host/preset_crawl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "tests/lv2/lilv_rig.h"
 #include "tests/support/plugin_fixture.h"
-#include "tools/host/preset_crawl.h"
+#include "host/preset_crawl.h"
 
 #include <algorithm>
 #include <lv2/presets/presets.h>

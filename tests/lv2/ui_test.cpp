@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/lv2/lilv_rig.h"
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // The factory presets as a host's preset browser meets them: the preset-discovery factory under
 // both of its ids, the provider, a crawl of its one location, and loading each preset by its key.
 
+#include "host/preset_crawl.h"
 #include "plugin/presets.h"
 #include "tests/support/plugin_fixture.h"
-#include "tools/host/preset_crawl.h"
 
 #include <cstring>
 #include <set>

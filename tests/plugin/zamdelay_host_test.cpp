@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace {
 

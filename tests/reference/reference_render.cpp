@@ -3,9 +3,9 @@
 #include "tests/reference/reference_render.h"
 
 #include "engine/core.h"
+#include "host/clap_host.h"
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
-#include "tools/host/clap_host.h"
 #include "tools/render/demo_phrase.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace trevaktest {
 

@@ -8,7 +8,7 @@
 
 #include "plugin/callbacks.h"
 #include "plugin/plugin.h"
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 namespace trevaktest {
 

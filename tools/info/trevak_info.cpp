@@ -4,7 +4,7 @@
 // learns before activating it: the descriptor and every parameter with its range and default.
 // See --help.
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 #include <cstdio>
 #include <exception>

@@ -4,7 +4,7 @@
 // Parameters addressed by name on the command line: the plug-in's own names, ranges, labels and
 // text conversion, read through the CLAP params extension. Main thread, instance not active.
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 #include "tools/render/options.h"
 #include "tools/render/value_text.h"
 

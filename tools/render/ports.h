@@ -4,7 +4,7 @@
 // The plug-in's audio ports as a host sees them, the request for a mono or stereo layout that
 // matches the input, and the float buffers handed to each process call. Main thread.
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 #include "tools/render/audio.h"
 
 #include <cstddef>

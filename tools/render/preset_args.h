@@ -4,7 +4,7 @@
 // Presets addressed by name on the command line, found the way a host's preset browser finds
 // them: through the plug-in file's preset-discovery factory.
 
-#include "tools/host/preset_crawl.h"
+#include "host/preset_crawl.h"
 
 #include <string>
 

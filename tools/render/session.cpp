@@ -2,8 +2,8 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "tools/render/session.h"
 
+#include "host/preset_crawl.h"
 #include "plugin/clap_extra.h"
-#include "tools/host/preset_crawl.h"
 #include "tools/render/errors.h"
 #include "tools/render/preset_args.h"
 

@@ -6,7 +6,7 @@
 // processing, process blocks, stop processing, deactivate, destroy. All on the calling thread,
 // which acts as both the host's main thread and its audio thread.
 
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 #include "tools/render/audio.h"
 #include "tools/render/param_args.h"
 #include "tools/render/ports.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026 the Trevak Mirvalde authors
-#include "tools/host/clap_host.h"
+#include "host/clap_host.h"
 
 #include <dlfcn.h>
 

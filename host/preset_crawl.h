@@ -5,8 +5,8 @@
 // creates each provider with an indexer that records the declared locations, and reads every
 // location's presets through a metadata receiver.
 
+#include "host/clap_host.h"
 #include "plugin/clap_preset_api.h"
-#include "tools/host/clap_host.h"
 
 #include <string>
 #include <vector>
