@@ -8,17 +8,15 @@
 // per step for each, and ngspice's time over ours.
 
 #include "dk/compiler.h"
+#include "dk/runner.h"
 #include "engine/circuits.h"
 #include "engine/triode.h"
-#include "tests/engine_circuits/ngspice.h"
-#include "tests/engine_circuits/spice_from_net.h"
+#include "tests/support/spice_circuits.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -28,7 +26,6 @@ namespace {
 constexpr double kRate = 96000;
 constexpr double kSeconds = 1.0;
 constexpr double kAmplitude = 0.1;
-const char* const kNgspice = "/usr/bin/ngspice";
 
 trevak::Built recordSide() {
     return trevak::buildRec(trevak::Parts{}, trevak::Setting{});
@@ -75,9 +72,9 @@ double childCpuSeconds() {
     return s(r.ru_utime) + s(r.ru_stime);
 }
 
-// The deck: our netlist, the signal source replaced by a behavioural sine of time (no breakpoints,
-// so every step stays 1/96000 s), a transient without output files, and the point count printed.
-std::string tranDeck(const std::string& options) {
+// The deck's body: our netlist, the signal source replaced by a behavioural sine of time (no
+// breakpoints, so every step stays 1/96000 s), and a transient without output files.
+std::string tranBody(const std::string& options) {
     const trevak::Built b = recordSide();
     std::string body = circuittest::deckFromBuilt(b, supplies(), -1);
     for (size_t k = 0; k < b.net.src.size(); ++k) {
@@ -89,34 +86,21 @@ std::string tranDeck(const std::string& options) {
         const size_t at = body.find(dc.str());
         if (at != std::string::npos) body.replace(at, dc.str().size(), sine.str());
     }
-    std::ostringstream d;
-    d << "* record side\n"
-      << circuittest::triodeFunctions() << body << ".options method=trap " << options << "\n.tran "
-      << circuittest::num(1 / kRate) << " " << kSeconds << " 0 " << circuittest::num(1 / kRate)
-      << "\n.control\nrun\nlet points = length(time)\nprint points\n"
-      << "quit\n.endc\n.end\n";
-    return d.str();
+    return circuittest::triodeFunctions() + body + ".options method=trap " + options + "\n.tran " +
+           circuittest::num(1 / kRate) + " " + circuittest::num(kSeconds) + " 0 " +
+           circuittest::num(1 / kRate) + "\n";
 }
 
-// Runs ngspice on the deck; returns its CPU seconds per step, or a negative value on failure.
+// Runs ngspice on the deck, printing the point count; returns its CPU seconds per step, or a
+// negative value on failure.
 double ngspiceSecondsPerStep(const std::string& options, long& points) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "trevak-ngspice-bench";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "deck.cir") << tranDeck(options);
     const double before = childCpuSeconds();
-    const std::string cmd =
-        "cd '" + dir.string() + "' && timeout 900 " + kNgspice + " -b deck.cir > log.txt 2>&1";
-    const int status = std::system(cmd.c_str());
+    const ngspice::Run run =
+        ngspice::run(tranBody(options), "run\nlet points = length(time)\nprint points\n", 900);
     const double cpu = childCpuSeconds() - before;
-    std::ifstream log(dir / "log.txt");
-    std::string word;
-    points = 0;
-    while (log >> word)
-        if (word == "points" && log >> word && word == "=" && log >> word)
-            points = std::lround(std::stod(word));
-    std::filesystem::remove_all(dir);
-    if (status != 0 || points < static_cast<long>(kSeconds * kRate)) return -1;
+    const auto printed = run.printed.find("points");
+    points = printed == run.printed.end() ? 0 : std::lround(printed->second);
+    if (!run.ok || points < static_cast<long>(kSeconds * kRate)) return -1;
     return cpu / double(points);
 }
 
@@ -124,7 +108,7 @@ double ngspiceSecondsPerStep(const std::string& options, long& points) {
 // 1e-15; with reltol 1e-9 or below ngspice cuts its steps on this circuit and takes minutes per
 // millisecond). trtol is raised in both so that truncation-error control never shortens a step.
 void BM_RecordSideAgainstNgspice(benchmark::State& state) {
-    if (!std::filesystem::exists(kNgspice)) {
+    if (!std::filesystem::exists(ngspice::kProgram)) {
         state.SkipWithError("ngspice not found");
         return;
     }

@@ -5,12 +5,14 @@
 // knee so that a wild Newton trial cannot overflow; ngspice gets the same expressions.
 
 #include "dk/dev.h"
-#include "tests/dk/spice.h"
+#include "tests/support/ngspice.h"
 
 #include <cmath>
 #include <string>
 
 namespace dktest {
+
+using ngspice::num;
 
 struct ExpLin {
     double vt, xk;

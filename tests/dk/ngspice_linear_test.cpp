@@ -5,7 +5,7 @@
 
 #include "dk/analysis.h"
 #include "tests/dk/circuits.h"
-#include "tests/dk/spice.h"
+#include "tests/support/ngspice.h"
 
 #include <cmath>
 #include <complex>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using dktest::num;
+using ngspice::num;
 
 constexpr double kFs = 48000.0;
 constexpr double kT = 1.0 / kFs;
@@ -27,12 +27,12 @@ std::string fixedStepTran(const std::string& stop) {
 }
 
 TEST(NgspiceLinear, RcStepFollowsTrapezoidalTransientAndBilinearForm) {
-    const auto sp = dktest::runSpice("B1 in 0 V = time > 1m ? 1 : 0\n"
-                                     "R0 in a 1\nR1 a out 1k\nC1 out 0 1u\n" +
-                                         fixedStepTran("4m"),
-                                     "v(out) v(in)");
+    const auto sp = ngspice::simulate("B1 in 0 V = time > 1m ? 1 : 0\n"
+                                      "R0 in a 1\nR1 a out 1k\nC1 out 0 1u\n" +
+                                          fixedStepTran("4m"),
+                                      "v(out) v(in)");
     ASSERT_TRUE(sp.error.empty()) << sp.error;
-    const size_t n0 = dktest::lastRestRow(sp, 2), end = dktest::gridEnd(sp, n0, kT);
+    const size_t n0 = ngspice::lastRestRow(sp, 2), end = ngspice::gridEnd(sp, n0, kT);
     ASSERT_GE(end + 1, sp.rows.size()) << "ngspice left the sample grid at row " << end;
     ASSERT_GT(end, n0 + 100);
 
@@ -87,13 +87,13 @@ struct Transformer {
 };
 
 TEST(NgspiceLinear, CoupledWindingsTransientMatches) {
-    const auto sp = dktest::runSpice(
+    const auto sp = ngspice::simulate(
         Transformer::spice(
             "B1 in 0 V = time > 0.5m ? 1 + sin(6283.185307179586*(time-0.5m)) : 0\n") +
             fixedStepTran("6m"),
         "v(s) v(p) v(in)");
     ASSERT_TRUE(sp.error.empty()) << sp.error;
-    const size_t n0 = dktest::lastRestRow(sp, 3), end = dktest::gridEnd(sp, n0, kT);
+    const size_t n0 = ngspice::lastRestRow(sp, 3), end = ngspice::gridEnd(sp, n0, kT);
     ASSERT_GE(end + 1, sp.rows.size()) << "ngspice left the sample grid at row " << end;
     ASSERT_GT(end, n0 + 200);
 
@@ -114,7 +114,7 @@ TEST(NgspiceLinear, CoupledWindingsTransientMatches) {
 }
 
 TEST(NgspiceLinear, CoupledWindingsAcResponseMatches) {
-    const auto sp = dktest::runSpice(
+    const auto sp = ngspice::simulate(
         Transformer::spice("VIN in 0 DC 0 AC 1\n") + ".ac dec 4 10 100k\n", "v(s) v(p)");
     ASSERT_TRUE(sp.error.empty()) << sp.error;
     ASSERT_GE(sp.rows.size(), 17u);

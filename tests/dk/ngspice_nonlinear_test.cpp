@@ -5,7 +5,7 @@
 
 #include "tests/dk/circuits.h"
 #include "tests/dk/devices.h"
-#include "tests/dk/spice.h"
+#include "tests/support/ngspice.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,10 +50,10 @@ struct Variant {
 class NgspiceNonlinear : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(NgspiceNonlinear, HardDrivenDevicesMatchBehaviouralSources) {
-    static const dktest::SpiceRows sp =
-        dktest::runSpice(clipperStageSpice(), "v(c) v(a) v(in) v(vcc)");
+    static const ngspice::Table sp =
+        ngspice::simulate(clipperStageSpice(), "v(c) v(a) v(in) v(vcc)");
     ASSERT_TRUE(sp.error.empty()) << sp.error;
-    const size_t n0 = dktest::lastRestRow(sp, 4), end = dktest::gridEnd(sp, n0, kT);
+    const size_t n0 = ngspice::lastRestRow(sp, 4), end = ngspice::gridEnd(sp, n0, kT);
     ASSERT_GE(end + 1, sp.rows.size()) << "ngspice left the sample grid at row " << end;
     ASSERT_GT(end, n0 + 400);
 

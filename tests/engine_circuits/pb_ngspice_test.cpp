@@ -8,10 +8,10 @@
 // transcription of the unit has the windings, so it checks the two parts together.
 #include "engine/circuits.h"
 #include "engine/playback_head.h"
-#include "tests/engine_circuits/ngspice.h"
 #include "tests/engine_circuits/reference_decks.h"
 #include "tests/engine_circuits/settle.h"
 #include "tests/engine_circuits/spice_from_net.h"
+#include "tests/support/spice_circuits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 // responses, once for the netlist our builder made (solver and device law on the same circuit)
 // and once for a hand transcription of the unit (the builder's nodes, ports and values).
 #include "engine/circuits.h"
-#include "tests/engine_circuits/ngspice.h"
 #include "tests/engine_circuits/reference_decks.h"
 #include "tests/engine_circuits/settle.h"
 #include "tests/engine_circuits/spice_from_net.h"
+#include "tests/support/spice_circuits.h"
 
 #include <cmath>
 #include <complex>

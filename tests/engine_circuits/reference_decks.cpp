@@ -2,7 +2,7 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "tests/engine_circuits/reference_decks.h"
 
-#include "tests/engine_circuits/ngspice.h"
+#include "tests/support/spice_circuits.h"
 
 #include <algorithm>
 #include <cmath>
