@@ -98,7 +98,7 @@ void drawDelayLabels(cairo_t* cr, const ValueFn& get) {
 
 void drawHeadButtons(cairo_t* cr, const ValueFn& get) {
     for (int j = 0; j < 4; ++j) {
-        char caption[8];
+        char caption[12]; // room for any int: GCC cannot always see that j + 1 is a digit
         std::snprintf(caption, sizeof caption, "%d", j + 1);
         drawButton(cr, kHeadButton, WSHEADX[j], kFeedbackRowY, caption, isOn(get, kParFeed1 + j));
         drawButton(cr, kHeadButton, WSHEADX[j], kPlaybackRowY, caption, isOn(get, kParPlay1 + j));

@@ -49,7 +49,7 @@ void headsGroup(cairo_t* cr) {
     spacedText(cr, "HEADS", mid, 28, 11.5, true, 1.6);
     trevakgui::setColour(cr, kLegendDim);
     for (int j = 0; j < 4; ++j) {
-        char n[4];
+        char n[12]; // room for any int: GCC cannot always see that j + 1 is a digit
         std::snprintf(n, sizeof n, "%d", j + 1);
         trevakgui::text(cr, n, WSHEADX[j], 48, 11, true, Align::Centre);
     }

@@ -5,8 +5,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <regex>
 #include <string_view>
+
+// GCC 12 with sanitizers at -O1 takes std::regex's own std::function moves for reads of
+// uninitialised memory (a false positive inside libstdc++); it is not ours to mend.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
+#pragma GCC diagnostic pop
 
 namespace tr {
 
