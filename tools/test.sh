@@ -6,7 +6,8 @@
 # ThreadSanitizer. The editor tests need an X server: every run gets its own Xvfb through xvfb-run
 # (-noreset: the server must not restart between test processes). Every ctest run fails when it
 # finds no tests, and every build turns the tests on itself, whatever an earlier configure of the
-# same folder (tools/demo.sh configures build/release without them) left in its cache.
+# same folder (tools/demo.sh configures build/release without them) left in its cache. Every build
+# treats a warning in our code as an error (TREVAK_WERROR).
 # Usage: tools/test.sh (no options)
 set -euo pipefail
 case "${1:-}" in
@@ -22,7 +23,7 @@ with_x() { xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$@"; }
 run_suite() {  # name, extra cmake arguments...
   local dir=build/$1; shift
   echo "== $dir"
-  cmake -S . -B "$dir" -DTREVAK_TESTS=ON -DTREVAK_TOOLS=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -DTREVAK_TESTS=ON -DTREVAK_TOOLS=ON -DTREVAK_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && with_x ctest --output-on-failure --no-tests=error -j"$jobs" --timeout 600)
 }
@@ -43,7 +44,7 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 # Bounded fuzzing of the two places where outside text enters: project state and parameter text.
 echo "== build/fuzz"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_FUZZ=ON \
-  -DTREVAK_TESTS=OFF >/dev/null
+  -DTREVAK_TESTS=OFF -DTREVAK_WERROR=ON >/dev/null
 cmake --build build/fuzz -j"$jobs" --target fuzz_state fuzz_param_text
 for target in state param_text; do
   corpus=$(mktemp -d)
@@ -60,7 +61,7 @@ done
 # The editor (main thread) and processing (audio thread) at once, under ThreadSanitizer.
 echo "== build/tsan"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_TSAN=ON -DTREVAK_TESTS=ON \
-  >/dev/null
+  -DTREVAK_WERROR=ON >/dev/null
 cmake --build build/tsan -j"$jobs" --target editor_thread_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/editor_threads/tsan.supp \
   with_x build/tsan/tests/editor_threads/editor_thread_tests
