@@ -10,7 +10,7 @@
 #   VST3_SDK_ROOT      VST3 SDK; its top CMakeLists.txt (the wrapper reads the version there),
 #                      base/, pluginterfaces/ and public.sdk/ are enough
 # Input: the module target `trevak_clap`, already linked with vst3/exports.map (clap_entry and the
-# three VST3 entry points); trevak_install_module (plugin/install_module.cmake).
+# three VST3 entry points); trevak_install_folder (packaging/install_folder.cmake).
 
 set(CLAP_WRAPPER_ROOT "" CACHE PATH "clap-wrapper source tree (for TREVAK_VST3)")
 set(CLAP_SDK_ROOT "" CACHE PATH "CLAP SDK source tree (for TREVAK_VST3)")
@@ -71,6 +71,6 @@ add_custom_command(TARGET trevak_clap POST_BUILD
 
 # Installed twice, the same bytes: as the .clap file (plugin/CMakeLists.txt), and inside the bundle
 # that VST3 hosts scan.
-trevak_install_module(FILE "$<TARGET_FILE:trevak_clap>" NAME "$<TARGET_FILE_NAME:trevak_clap>"
-                      OPTION TREVAK_VST3_INSTALL_DIR HOME "$ENV{HOME}/.vst3" UNDER_PREFIX lib/vst3
-                      SUBDIR "${trevak_vst3_name}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux")
+trevak_install_folder(OPTION TREVAK_VST3_INSTALL_DIR HOME .vst3 UNDER_PREFIX lib/vst3
+                      SUBDIR "${trevak_vst3_name}.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux"
+                      MODULE "$<TARGET_FILE:trevak_clap>" RENAME "$<TARGET_FILE_NAME:trevak_clap>")
