@@ -13,6 +13,7 @@
 #include "editor/layout.h"
 #include "editor/palette.h"
 #include "editor/texts.h"
+#include "trevak_version.h"
 
 namespace trevakgui {
 
@@ -196,7 +197,7 @@ void drawStrip(cairo_t* cr, const Gui& g, double width) {
     setColour(cr, colour::kStatusStrip);
     cairo_fill(cr);
     setColour(cr, colour::kVersion);
-    text(cr, "PLUGIN VERSION 1.6", 16, 20, 12, false, Align::Left);
+    text(cr, "PLUGIN VERSION " TREVAK_VERSION, 16, 20, 12, false, Align::Left);
     if (g.statusText) {
         const std::string status = g.statusText();
         setColour(cr, colour::kCpu);

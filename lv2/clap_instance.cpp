@@ -2,6 +2,8 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 #include "lv2/clap_instance.h"
 
+#include "trevak_version.h"
+
 #include <clap/stream.h>
 
 #include <cmath>
@@ -107,7 +109,7 @@ ClapInstance::ClapInstance(const char* bundlePath, HostHooks& hooks) : hooks_(ho
     host_.name = "Trevak Mirvalde LV2 face";
     host_.vendor = "mossgrove";
     host_.url = "";
-    host_.version = "1.6";
+    host_.version = TREVAK_VERSION;
     host_.get_extension = hostExtension;
     // Restart, process and main-thread requests: an LV2 host runs and calls us on its own.
     host_.request_restart = [](const clap_host_t*) {};

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "lv2/ttl_text.h"
 #include "lv2/ports.h"
 #include "lv2/uris.h"
+#include "trevak_version.h"
 
 namespace tlv2 {
 namespace {
@@ -115,10 +115,9 @@ std::string descriptorTtl(const clap_plugin_descriptor_t& desc, const std::strin
       << "    doap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n"
       << "    doap:maintainer [ foaf:name " << quoted(desc.vendor) << " ] ;\n"
       << "    rdfs:comment " << quoted(desc.description) << " ;\n";
-    // "1.6" -> minor 6, micro 0: LV2 versions count from the minor number.
-    int major = 0, minor = 0, micro = 0;
-    std::sscanf(desc.version, "%d.%d.%d", &major, &minor, &micro);
-    s << "    lv2:minorVersion " << minor << " ;\n    lv2:microVersion " << micro << " ;\n"
+    // The project's minor and patch numbers (packaging/version.cmake): 1.6 is minor 6, micro 0.
+    s << "    lv2:minorVersion " << TREVAK_VERSION_MINOR << " ;\n    lv2:microVersion "
+      << TREVAK_VERSION_PATCH << " ;\n"
       << "    lv2:optionalFeature urid:map , opts:options ;\n"
       << "    opts:supportedOption bufsz:maxBlockLength ;\n"
       << "    lv2:extensionData state:interface ;\n"

@@ -9,6 +9,7 @@
 #include "plugin/plugin.h"
 #include "plugin/preset_discovery.h"
 #include "plugin/vst3_factory_info.h"
+#include "trevak_version.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ const clap_plugin_descriptor_t DESC = {
     "",
     "",
     "",
-    "1.6",
+    TREVAK_VERSION,
     "Tube echo with magnetic drum after the schematic of the Ostrana Vellorix RX 214 M: input, "
     "mixer and record amplifier as tube circuits (ECC83, ECC82), steel-wire drum with four "
-    "playback heads (74, 148, 222, 296 ms at 50 Hz), permanent-magnet erase, playback preamps, "
+    "playback heads (74, 149, 223, 298 ms at 50 Hz), permanent-magnet erase, playback preamps, "
     "ECHO/REPEAT/SWELL, playback and feedback head buttons, length of swell, volume, bass, "
     "treble, magic eye; level, output and 50/60 Hz drum speed added, trimmer TD as dry control "
     "and varispeed (a later modification); mono",

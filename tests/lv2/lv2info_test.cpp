@@ -2,19 +2,23 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // What lilv's lv2info reads from the bundle, compared with what the .clap itself reports through
 // the CLAP ABI (loaded separately by the test host): every parameter is an input control with the
-// same name, range and default, the switches carry their labels, and the latency is reported.
+// same name, range and default, the switches carry their labels, the latency is reported, and the
+// version is the descriptor's.
 
 #include <gtest/gtest.h>
+#include <lv2/core/lv2.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
 
+#include "host/preset_crawl.h"
+#include "tests/lv2/lilv_rig.h"
 #include "tests/lv2/lv2_tools.h"
 #include "tests/support/plugin_fixture.h"
-#include "host/preset_crawl.h"
 
 namespace {
 
@@ -135,6 +139,29 @@ TEST_F(Lv2Info, ListsTheFactoryPresets) {
     ASSERT_FALSE(crawl.presets.empty());
     for (const th::FoundPreset& p : crawl.presets)
         EXPECT_NE(r.out.find(" " + p.name + "\n", at), std::string::npos) << p.name;
+}
+
+// lilv reads the bundle's version as the CLAP descriptor's minor and patch numbers (1.6: minor 6,
+// micro 0); LV2 has no major number for a plug-in.
+TEST(Lv2Version, IsTheClapDescriptorsMinorAndPatch) {
+    lt::LilvRig rig;
+    ASSERT_NE(rig.plugin(), nullptr);
+    auto number = [&rig](const char* predicate) {
+        LilvNode* p = lilv_new_uri(rig.world(), predicate);
+        LilvNodes* values = lilv_plugin_get_value(rig.plugin(), p);
+        const int n = values && lilv_nodes_size(values) == 1
+                          ? lilv_node_as_int(lilv_nodes_get_first(values))
+                          : -1;
+        lilv_nodes_free(values);
+        lilv_node_free(p);
+        return n;
+    };
+    int major = -1, minor = -1, patch = 0;
+    ASSERT_GE(std::sscanf(trevaktest::library().descriptor(0)->version, "%d.%d.%d", &major, &minor,
+                          &patch),
+              2);
+    EXPECT_EQ(number(LV2_CORE__minorVersion), minor);
+    EXPECT_EQ(number(LV2_CORE__microVersion), patch);
 }
 
 } // namespace

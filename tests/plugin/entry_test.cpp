@@ -2,11 +2,13 @@
 // Copyright (C) 2026 the Trevak Mirvalde authors
 // The entry, factory, descriptor and extension lookup, as a host sees them through the ABI.
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "plugin/clap_extra.h"
 #include "tests/support/plugin_fixture.h"
+#include "trevak_version.h"
 
 using trevaktest::library;
 using trevaktest::PluginTest;
@@ -34,13 +36,30 @@ TEST(Entry, DescriptorFields) {
     EXPECT_STREQ(d->url, "");
     EXPECT_STREQ(d->manual_url, "");
     EXPECT_STREQ(d->support_url, "");
-    EXPECT_STREQ(d->version, "1.6");
+    EXPECT_STREQ(d->version, TREVAK_VERSION); // the project's version, set in one place
     EXPECT_EQ(std::string(d->description).rfind("Tube echo with magnetic drum", 0), 0u);
     ASSERT_NE(d->features, nullptr);
     EXPECT_STREQ(d->features[0], "audio-effect");
     EXPECT_STREQ(d->features[1], "delay");
     EXPECT_STREQ(d->features[2], "mono");
     EXPECT_EQ(d->features[3], nullptr);
+}
+
+// The description names the heads' delays as the editor shows them: the default head positions,
+// whole milliseconds.
+TEST_F(PluginTest, DescriptionGivesTheHeadDelaysTheEditorShows) {
+    std::string delays = "(";
+    for (clap_id id = 20; id <= 23; ++id) {
+        clap_param_info_t info{};
+        ASSERT_TRUE(inst->params()->get_info(inst->plugin(), id, &info));
+        char ms[16];
+        std::snprintf(ms, sizeof ms, "%.0f", info.default_value);
+        delays += std::string(id > 20 ? ", " : "") + ms;
+    }
+    delays += " ms at 50 Hz)";
+    EXPECT_EQ(delays, "(74, 149, 223, 298 ms at 50 Hz)");
+    EXPECT_NE(std::string(library().descriptor(0)->description).find(delays), std::string::npos)
+        << library().descriptor(0)->description;
 }
 
 TEST(Entry, CreateRefusesOtherIds) {
