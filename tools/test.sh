@@ -42,21 +42,30 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 
 # Bounded fuzzing of the two places where outside text enters: project state and parameter text.
+# A fuzzer that does not start, stops early, exits non-zero or leaves a failing input fails the
+# command; its own output is shown then.
+run_fuzzer() {  # target, seed folder
+  local work; work=$(mktemp -d)
+  mkdir "$work/corpus"
+  local status=0
+  "build/fuzz/tests/fuzz/fuzz_$1" -max_total_time=30 -print_final_stats=1 \
+    -artifact_prefix="$work/" "$work/corpus" "$2" >"$work/log" 2>&1 || status=$?
+  grep -E "^Done|ERROR|SUMMARY" "$work/log" || true
+  local found; found=$(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' \
+    -o -name 'timeout-*' -o -name 'oom-*' \))
+  if [ "$status" != 0 ] || [ -n "$found" ] || ! grep -q "^Done [0-9]* runs" "$work/log"; then
+    echo "fuzz_$1 failed (exit status $status)${found:+; failing input: $found}; its files: $work"
+    tail -n 30 "$work/log"
+    exit 1
+  fi
+  rm -rf "$work"
+}
 echo "== build/fuzz"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVAK_FUZZ=ON \
   -DTREVAK_TESTS=OFF -DTREVAK_WERROR=ON >/dev/null
 cmake --build build/fuzz -j"$jobs" --target fuzz_state fuzz_param_text
-for target in state param_text; do
-  corpus=$(mktemp -d)
-  seeds=tests/fuzz/corpus/$([ $target = state ] && echo state || echo t2v)
-  build/fuzz/tests/fuzz/fuzz_$target -max_total_time=30 -print_final_stats=1 \
-    -artifact_prefix="$corpus/" "$corpus" "$seeds" 2>&1 | grep -E "^Done|ERROR|SUMMARY" || true
-  if ls "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* >/dev/null 2>&1; then
-    echo "fuzz_$target found a failing input:"; ls "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* 2>/dev/null
-    exit 1
-  fi
-  rm -rf "$corpus"
-done
+run_fuzzer state tests/fuzz/corpus/state
+run_fuzzer param_text tests/fuzz/corpus/t2v
 
 # The editor (main thread) and processing (audio thread) at once, under ThreadSanitizer.
 echo "== build/tsan"
