@@ -44,6 +44,7 @@ test_packages=(
   liblilv-dev
   libsuil-dev
   ardour
+  gdb                             # reads the core of an Ardour run that aborted: whose code was it in
   debootstrap
 )
 

@@ -4,13 +4,15 @@
 // with a click source and the plug-in, Output at -6 dB and head 2 at 200 ms, exported, saved;
 // the session reopened in a new Ardour process, the values read back, exported again; then the two
 // changed controls put back and exported once more. Ardour 7.3 sometimes aborts in its own code:
-// such a step is run again and says so; an abort is never a pass.
+// a step whose abort leaves a backtrace (from its core, read by gdb) without a frame of ours is
+// run again and says so; any other abort fails; an abort is never a pass.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "tests/lv2/lv2_tools.h"
 
@@ -34,25 +36,68 @@ struct Session {
         fs::copy_file(kHere + "/ardour/trevak-float.preset", root + "/config/ardour7/export/trevak-float.preset");
     }
 
-    // One ardour7-lua run. Ardour 7.3 aborts now and then in its own code (heap errors while it
-    // sets up or reopens a session: "malloc assertion failure", "free(): invalid size"; its own
-    // a-delay in place of ours aborts as often). On the build machine that has been anything from
+    // One ardour7-lua run. Ardour 7.3 aborts now and then in its own code (heap errors as it tears
+    // down an export or reopens a session: "malloc assertion failure", "free(): invalid size",
+    // "munmap_chunk(): invalid pointer"; its own a-delay in place of ours aborts as often). On the build machine that has been anything from
     // one run in eight to four in ten, the same for earlier builds of the plug-in, so three tries
-    // still failed a step now and then. An abort is reported and the run repeated, up to
-    // kAttempts times in all; an abort is never a pass.
+    // still failed a step now and then. An abort is run again, up to kAttempts times in all, only
+    // when the backtrace of the thread that took the signal has no frame in our module; an abort
+    // with one, or without a backtrace to tell, fails the step. An abort is never a pass.
     static constexpr int kAttempts = 8;
     lt::Result step(const std::string& script, bool freshSession) {
-        const std::vector<std::string> args{"ardour7-lua", kHere + "/ardour/" + script, dir, lt::kUri};
+        // A shell that lets the run leave a core in `root`, the folder it runs in.
+        const std::vector<std::string> args{
+            "sh", "-c", "ulimit -c unlimited && cd \"$0\" && exec ardour7-lua \"$@\"",
+            root, kHere + "/ardour/" + script, dir, lt::kUri};
         lt::Result r = lt::run(args, root, env);
         for (int attempt = 2; !r.exited && attempt <= kAttempts; ++attempt) {
-            const std::string tail = r.err.size() > 400 ? r.err.substr(r.err.size() - 400) : r.err;
-            std::printf("ardour7-lua aborted in %s (a signal, not an exit); running it again "
-                        "(attempt %d of %d). Its last words:\n%s\n",
-                        script.c_str(), attempt, kAttempts, tail.c_str());
+            const std::string bt = crashBacktrace();
+            if (bt.empty() || hasFrameOfOurs(bt)) {
+                ADD_FAILURE() << "ardour7-lua aborted in " << script << " "
+                              << (bt.empty() ? "and left no backtrace to tell whose code it was in"
+                                             : "with a frame of our module in its backtrace:\n" + bt)
+                              << "\nIts last words:\n" << tail(r.err);
+                return r;
+            }
+            std::printf("ardour7-lua aborted in %s in Ardour's own code (no frame of our module in "
+                        "its backtrace); running it again (attempt %d of %d). Backtrace:\n%s"
+                        "Its last words:\n%s\n",
+                        script.c_str(), attempt, kAttempts, bt.c_str(), tail(r.err).c_str());
             if (freshSession) fs::remove_all(dir);
             r = lt::run(args, root, env);
         }
         return r;
+    }
+
+    static std::string tail(const std::string& err) {
+        return err.size() > 400 ? err.substr(err.size() - 400) : err;
+    }
+
+    // The frames ("#n ...") of the thread that took the signal, read by gdb from the core the
+    // aborted run left in `root`; the core is removed. Empty when there is no core or gdb fails.
+    std::string crashBacktrace() const {
+        std::string frames;
+        for (const auto& f : fs::directory_iterator(root)) {
+            if (f.path().filename().string().rfind("core", 0) != 0) continue;
+            const lt::Result gdb = lt::run({"gdb", "-q", "-nx", "-batch", "-ex", "bt",
+                                            "/usr/lib/ardour7/luasession", f.path().string()},
+                                           root);
+            // gdb shows the current frame once as it loads the core, then the whole stack.
+            std::istringstream lines(gdb.out);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.rfind("#0 ", 0) == 0) frames.clear();
+                if (line.rfind("#", 0) == 0) frames += line + "\n";
+            }
+            fs::remove(f.path());
+            break;
+        }
+        return frames;
+    }
+
+    // Our module is the bundle's binary; with debug information its frames name our sources.
+    static bool hasFrameOfOurs(const std::string& frames) {
+        return frames.find("trevak-mirvalde.so") != std::string::npos ||
+               frames.find(TREVAK_SOURCE_DIR "/") != std::string::npos;
     }
 };
 
